@@ -1,0 +1,71 @@
+# Set-up and entry points. `make play` and `make test` install the Debian
+# packages they need when missing, configure, build, and run.
+SHELL := /bin/bash
+JOBS ?= 2
+CMAKE_FLAGS := -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache
+STAGE := build/run/game/bin
+XVFB := xvfb-run -a -s "-screen 0 1024x768x24"
+export LIBGL_ALWAYS_SOFTWARE := 1
+
+PACKAGES := cmake g++ make pkg-config ccache libglfw3-dev libgl-dev libgl1-mesa-dri \
+	libopenal-dev libopenal-data libstb-dev xvfb xauth libgtest-dev googletest \
+	libbenchmark-dev python3 python3-pil fonts-dejavu-core
+
+.PHONY: deps configure build play test test-plain test-asan test-verify bench fuzz soak data check-data stage
+
+deps:
+	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
+	if [ -n "$$missing" ]; then echo "Installing:" $$missing; \
+	  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing >/dev/null; fi
+
+build/Makefile: CMakeLists.txt | deps
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+
+build-asan/Makefile: CMakeLists.txt | deps
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DGRAVENHULL_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
+
+build-verify/Makefile: CMakeLists.txt | deps
+	cmake -S . -B build-verify -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRAVENHULL_VERIFY_GC=ON $(CMAKE_FLAGS) >/dev/null
+
+build: deps build/Makefile
+	cmake --build build -j$(JOBS)
+
+stage: build
+	@mkdir -p $(STAGE) gravenhull.data/levels
+	@ln -sfn ../../../../data $(STAGE)/data
+
+play: stage
+	cd $(STAGE) && ../../../gravenhull
+
+test-plain: stage
+	$(XVFB) ctest --test-dir build --output-on-failure -j$(JOBS)
+
+test-asan: deps build-asan/Makefile
+	cmake --build build-asan -j$(JOBS)
+	ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	  $(XVFB) ctest --test-dir build-asan --output-on-failure -j$(JOBS) -LE nosan
+
+test-verify: deps build-verify/Makefile
+	cmake --build build-verify -j$(JOBS)
+	$(XVFB) ctest --test-dir build-verify --output-on-failure -j$(JOBS) -LE noverify
+
+test: test-plain test-asan test-verify
+
+bench: deps
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DGRAVENHULL_BENCH=ON -DGRAVENHULL_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
+	cmake --build build-bench -j$(JOBS)
+	bash tools/bench/run.sh build-bench
+
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRAVENHULL_FUZZ=ON -DGRAVENHULL_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
+	cmake --build build-fuzz -j$(JOBS)
+	bash tools/fuzz/run.sh build-fuzz $${FUZZ_SECONDS:-60}
+
+soak: stage
+	bash tools/soak/run.sh
+
+data: deps
+	bash tools/content/make_data.sh
+
+check-data: deps
+	/usr/bin/python3 tools/check_data/check_data.py data gravenhull.data/layouts

@@ -1,0 +1,352 @@
+// The incremental collector: four lists, colours by a flipping mark bit,
+// bounded marking steps, constant-time sweeps and lazy destruction inside
+// allocations. The verifying build adds a full collection at every safe
+// point, poisoned and quarantined blocks and a black-to-white heap check.
+#include "runtime/gc.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <limits>
+#include <typeinfo>
+#include <unordered_set>
+
+#include "runtime/errors.h"
+#include "runtime/text.h"
+
+int gc_markbit = 1;
+Int gc_free_bytes = 0;
+
+namespace {
+
+constexpr std::int64_t kMarkStep = 2500;
+constexpr std::int64_t kFullGrowth = 0x400000;
+constexpr std::uint32_t kCacheLimit = 64;
+
+// The list sentinels; their flags are the permanent colour.
+gc_object gc_free_list;
+gc_object gc_marked_list;
+gc_object gc_unmarked_list;
+gc_object gc_queued_list;
+
+gc_object* gc_size_cache[kCacheLimit / 8];
+
+bool gc_ready = false;
+std::int64_t gc_allocated = 0;
+std::int64_t gc_marked = 0;
+std::int64_t gc_marked_objects = 0;
+std::int64_t gc_last_sweep = 0;
+std::int64_t gc_sweeps = 0;
+std::int64_t gc_destroyed = 0;
+std::int64_t gc_heap_allocs = 0;
+
+gc_root* gc_roots = nullptr;
+
+constexpr int kMaxGlobalInits = 512;
+void (*gc_global_inits[kMaxGlobalInits])();
+int gc_global_init_count = 0;
+bool gc_global_inits_done = false;
+
+#ifdef GRAVENHULL_VERIFY_GC
+constexpr bool kVerify = true;
+#else
+constexpr bool kVerify = false;
+#endif
+
+// Verifying build: every live block (for the heap check) and the blocks that
+// were destroyed recently, kept poisoned and out of reuse.
+std::unordered_set<const gc_object*>& live_blocks() {
+    static auto* set = new std::unordered_set<const gc_object*>();
+    return *set;
+}
+struct Quarantined {
+    gc_object* block;
+    std::uint32_t size;
+};
+std::deque<Quarantined>& quarantine() {
+    static auto* q = new std::deque<Quarantined>();
+    return *q;
+}
+std::int64_t quarantine_bytes = 0;
+constexpr std::int64_t kQuarantineBytes = 16 << 20;
+
+inline std::uint32_t block_size(const gc_object* o) { return o->flags & ~7u; }
+inline bool is_empty(const gc_object& list) { return list.succ == &list; }
+inline void make_empty(gc_object& list) { list.succ = list.pred = &list; }
+
+inline void unlink(gc_object* o) {
+    o->pred->succ = o->succ;
+    o->succ->pred = o->pred;
+}
+
+inline void append(gc_object& list, gc_object* o) {
+    o->succ = &list;
+    o->pred = list.pred;
+    list.pred->succ = o;
+    list.pred = o;
+}
+
+// Moves every object of [from] to the tail of [to]; [from] ends empty.
+void splice(gc_object& from, gc_object& to) {
+    if (is_empty(from)) return;
+    gc_object* first = from.succ;
+    gc_object* last = from.pred;
+    first->pred = to.pred;
+    to.pred->succ = first;
+    last->succ = &to;
+    to.pred = last;
+    make_empty(from);
+}
+
+void return_block(gc_object* block, std::uint32_t size) {
+    if (size < kCacheLimit) {
+        block->succ = gc_size_cache[size / 8];
+        gc_size_cache[size / 8] = block;
+    } else {
+        std::free(block);
+    }
+}
+
+// Runs the deleting destructor of a collected object.
+void destroy(gc_object* o) {
+    std::uint32_t size = block_size(o);
+    if (kVerify) live_blocks().erase(o);
+    o->~gc_object();
+    gc_release(o, size);
+    ++gc_destroyed;
+}
+
+// Marks queued objects until the queue is empty or [limit] objects are marked.
+void mark_until(std::int64_t limit) {
+    while (!is_empty(gc_queued_list) && gc_marked_objects < limit) {
+        gc_object* o = gc_queued_list.succ;
+        ++gc_marked_objects;
+        unlink(o);
+        append(gc_marked_list, o);
+        gc_marked += block_size(o);
+        o->Mark();
+    }
+}
+
+// Unmarked objects become garbage; marked ones turn white by the flip.
+void sweep() {
+    gc_markbit ^= 1;
+    splice(gc_unmarked_list, gc_free_list);
+    gc_free_bytes += static_cast<Int>(gc_allocated - gc_marked);
+    splice(gc_marked_list, gc_unmarked_list);
+    gc_allocated = gc_marked;
+    gc_marked = 0;
+    gc_marked_objects = 0;
+    ++gc_sweeps;
+    gc_mark_roots();
+    gc_last_sweep = gc_allocated;
+}
+
+// After a complete mark no black object may refer to a white one. Scans each
+// black object's fields word by word for addresses of live white objects, so
+// a field missing from a Mark method or a store that skipped the barrier is
+// found at the safe point after it happened.
+void heap_check() {
+    const auto& live = live_blocks();
+    for (gc_object* o = gc_marked_list.succ; o != &gc_marked_list; o = o->succ) {
+        std::uint32_t size = block_size(o);
+        const char* base = reinterpret_cast<const char*>(o);
+        for (std::uint32_t at = sizeof(gc_object); at + sizeof(void*) <= size; at += sizeof(void*)) {
+            const gc_object* target;
+            std::memcpy(&target, base + at, sizeof target);
+            if (!live.count(target)) continue;
+            if (static_cast<int>(target->flags & 3) != gc_markbit) continue;
+            char message[256];
+            std::snprintf(message, sizeof message,
+                          "Heap check: black %s at %p refers to white %s at %p (offset %u)",
+                          typeid(*o).name(), static_cast<const void*>(o), typeid(*target).name(),
+                          static_cast<const void*>(target), at);
+            zolvan_runtime_error(message);
+        }
+    }
+}
+
+void verify_step() {
+    mark_until(std::numeric_limits<std::int64_t>::max());
+    heap_check();
+    if (!is_empty(gc_unmarked_list)) sweep();
+    gc_flush_free_list();
+    // Everything reachable turns black before the next callback runs, so a
+    // store in it that skips the barrier leaves a black-to-white edge.
+    mark_until(std::numeric_limits<std::int64_t>::max());
+}
+
+}  // namespace
+
+void gc_init() {
+    if (gc_ready) return;
+    gc_ready = true;
+    for (gc_object* list : {&gc_free_list, &gc_marked_list, &gc_unmarked_list, &gc_queued_list}) {
+        make_empty(*list);
+        list->flags = 3;
+    }
+}
+
+void* gc_allocate(std::size_t request) {
+    if (!gc_ready) gc_init();
+    std::uint32_t size = static_cast<std::uint32_t>((request + 7) & ~static_cast<std::size_t>(7));
+
+    if (gc_free_bytes != 0) {
+        Int start = gc_free_bytes;
+        while (gc_free_bytes > start - static_cast<Int>(size)) {
+            if (is_empty(gc_free_list)) {
+                std::printf("ERROR:p=%p gc_free_bytes=%i\n", static_cast<void*>(gc_free_list.succ),
+                            gc_free_bytes);
+                std::fflush(stdout);
+                gc_free_bytes = 0;
+                break;
+            }
+            gc_object* o = gc_free_list.succ;
+            unlink(o);
+            destroy(o);
+            if (gc_free_bytes == 0) break;
+        }
+    }
+
+    gc_object* block = nullptr;
+    if (size < kCacheLimit && gc_size_cache[size / 8]) {
+        block = gc_size_cache[size / 8];
+        gc_size_cache[size / 8] = block->succ;
+    } else {
+        block = static_cast<gc_object*>(std::malloc(size));
+        if (!block) zolvan_runtime_error("Out of memory");
+        ++gc_heap_allocs;
+    }
+    block->flags = static_cast<std::uint32_t>(gc_markbit) | size;
+    append(gc_unmarked_list, block);
+    gc_allocated += size;
+    if (kVerify) live_blocks().insert(block);
+    return block;
+}
+
+void gc_release(gc_object* block, std::uint32_t size) {
+    gc_free_bytes -= static_cast<Int>(size);
+    if (!kVerify) {
+        return_block(block, size);
+        return;
+    }
+    std::memset(static_cast<void*>(block), 0xDA, size);
+    quarantine().push_back({block, size});
+    quarantine_bytes += size;
+    while (quarantine_bytes > kQuarantineBytes) {
+        Quarantined q = quarantine().front();
+        quarantine().pop_front();
+        quarantine_bytes -= q.size;
+        return_block(q.block, q.size);
+    }
+}
+
+void gc_mark_queued_slow(gc_object* p) {
+    p->flags ^= 1;
+    unlink(p);
+    append(gc_queued_list, p);
+}
+
+void gc_mark_now(gc_object* p) {
+    if (!p || static_cast<int>(p->flags & 3) != gc_markbit) return;
+    p->flags ^= 1;
+    unlink(p);
+    append(gc_marked_list, p);
+    gc_marked += block_size(p);
+    ++gc_marked_objects;
+    p->Mark();
+}
+
+void gc_mark_roots() {
+    for (gc_root* r = gc_roots; r; r = r->next_) r->mark_root();
+}
+
+void gc_step() {
+    if (!gc_ready) gc_init();
+    if (kVerify) {
+        verify_step();
+        return;
+    }
+    bool full = gc_allocated - gc_last_sweep > kFullGrowth;
+    std::int64_t limit = full ? std::numeric_limits<std::int64_t>::max() : gc_marked_objects + kMarkStep;
+    mark_until(limit);
+    if (!full) return;
+    if (is_empty(gc_unmarked_list)) return;
+    sweep();
+}
+
+void gc_flush_free_list() {
+    if (!gc_ready) return;
+    while (!is_empty(gc_free_list)) {
+        gc_object* o = gc_free_list.succ;
+        unlink(o);
+        destroy(o);
+    }
+}
+
+void gc_collect_all() {
+    if (!gc_ready) gc_init();
+    // Two cycles: the first may keep objects that were black when they died.
+    for (int round = 0; round < 2; ++round) {
+        mark_until(std::numeric_limits<std::int64_t>::max());
+        if (kVerify) heap_check();
+        if (!is_empty(gc_unmarked_list)) sweep();
+    }
+    gc_flush_free_list();
+    if (kVerify) mark_until(std::numeric_limits<std::int64_t>::max());
+}
+
+bool gc_verifying() { return kVerify; }
+
+gc_stats_t gc_stats() {
+    return {gc_allocated, gc_marked, gc_marked_objects, gc_last_sweep, gc_sweeps, gc_destroyed, gc_heap_allocs};
+}
+
+gc_list_counts_t gc_list_counts() {
+    auto count = [](const gc_object& list) {
+        Int n = 0;
+        if (!gc_ready) return n;
+        for (const gc_object* o = list.succ; o != &list; o = o->succ) ++n;
+        return n;
+    };
+    return {count(gc_unmarked_list), count(gc_queued_list), count(gc_marked_list), count(gc_free_list)};
+}
+
+void gc_report_dangling(const gc_object* p) {
+    char message[128];
+    std::snprintf(message, sizeof message, "Use of a collected object at %p", static_cast<const void*>(p));
+    zolvan_runtime_error(message);
+}
+
+void* gc_object::operator new(std::size_t size) { return gc_allocate(size); }
+
+gc_root::gc_root() : next_(gc_roots), prev_(nullptr) {
+    if (gc_roots) gc_roots->prev_ = this;
+    gc_roots = this;
+}
+
+gc_root::~gc_root() {
+    if (prev_) prev_->next_ = next_;
+    else gc_roots = next_;
+    if (next_) next_->prev_ = prev_;
+}
+
+GlobalInit::GlobalInit(void (*fn)()) {
+    if (gc_global_init_count < kMaxGlobalInits) gc_global_inits[gc_global_init_count++] = fn;
+}
+
+void gc_run_global_inits() {
+    if (gc_global_inits_done) return;
+    gc_global_inits_done = true;
+    for (int i = 0; i < gc_global_init_count; ++i) gc_global_inits[i]();
+}
+
+Bool Object::Equals(Object* other) { return other == this; }
+
+Int Object::Compare(Object* other) {
+    return static_cast<Int>(reinterpret_cast<std::intptr_t>(this) - reinterpret_cast<std::intptr_t>(other));
+}
+
+String Object::DebugText() { return String("+Object\n"); }
