@@ -1,9 +1,10 @@
 // The host's one seam to the window library: opening the window and reading
 // its attributes, event processing and waiting, the timer, sleeping, the
 // mouse position, the first joystick and the buffer swap. The real
-// implementation drives GLFW 3; the scripted one gives tests a deterministic
-// clock, scripted input and a window that can be iconified, focused and
-// closed, while still rendering into a real OpenGL context.
+// implementation drives GLFW 3 (glfw_window.cpp); the scripted one
+// (scripted_window.h) gives tests a deterministic clock, scripted input and a
+// window that can be iconified, focused and closed, while still rendering
+// into a real OpenGL context.
 #pragma once
 
 #include <string>
@@ -21,37 +22,58 @@ public:
     virtual void OnMouseButton(int button, bool down) = 0;
 };
 
+/// Everything the host asks of the window library; one window per process.
 class WindowSystem {
 public:
     virtual ~WindowSystem() = default;
 
+    /// Starts the library; false when it cannot run (no display).
     virtual bool Init() = 0;
+    /// Closes the window and releases the library.
     virtual void Terminate() = 0;
+    /// Size of the desktop's video mode in pixels.
     virtual void DesktopSize(int* width, int* height) = 0;
     /// Opens the one window with its OpenGL context, not resizable.
     virtual bool OpenWindow(int width, int height) = 0;
+    /// Moves the window; ignored while it is iconified.
     virtual void SetWindowPos(int x, int y) = 0;
+    /// Sets the window's caption.
     virtual void SetTitle(const std::string& title) = 0;
+    /// Client size in pixels; 0 x 0 when no window was opened.
     virtual void GetWindowSize(int* width, int* height) = 0;
+    /// False once the user asked to close the window (or it never opened).
     virtual bool IsOpen() = 0;
+    /// True while the window has the input focus.
     virtual bool IsActive() = 0;
+    /// True while the window is minimised.
     virtual bool IsIconified() = 0;
+    /// Where key, character and mouse-button callbacks go (null: nowhere).
     virtual void SetListener(WindowListener* listener) = 0;
+    /// Processes every pending window event without blocking.
     virtual void PollEvents() = 0;
     /// Blocks until the window system has a message, then processes all.
     virtual void WaitEvents() = 0;
+    /// Shows the frame drawn into the back buffer.
     virtual void SwapBuffers() = 0;
     /// Seconds since Init.
     virtual double Time() = 0;
+    /// Blocks the thread for [seconds].
     virtual void Sleep(double seconds) = 0;
+    /// Mouse position in client pixels.
     virtual void GetMousePos(int* x, int* y) = 0;
     /// Axes of the first joystick; returns how many were written (0 if none).
     virtual int JoystickAxes(float* axes, int max) = 0;
     /// Buttons of the first joystick (1 = down); returns how many were written.
     virtual int JoystickButtons(unsigned char* buttons, int max) = 0;
+    /// Told by the host after every finished update; the real window ignores
+    /// it, the scripted one schedules its script by update count.
+    virtual void UpdateDone() {}
 };
 
 /// The window system the host uses; the GLFW one unless a test installed
 /// another before the host started.
 WindowSystem* CurrentWindowSystem();
+/// Installs [system] (null restores the GLFW one); the caller keeps it alive.
 void SetWindowSystem(WindowSystem* system);
+/// A new window system over GLFW 3, independent of the current one.
+WindowSystem* NewGlfwWindowSystem();

@@ -1,0 +1,145 @@
+// The window seam over GLFW 3: one window with a fixed-function OpenGL
+// context. Input callbacks are forwarded to the listener untouched (the input
+// device translates key values); auto-repeat counts as a press.
+#include <GLFW/glfw3.h>
+#include <time.h>
+
+#include <cerrno>
+#include <cmath>
+
+#include "host/window.h"
+
+namespace {
+
+class GlfwWindow final : public WindowSystem {
+public:
+    bool Init() override { return glfwInit() == GLFW_TRUE; }
+
+    void Terminate() override {
+        if (window_) glfwDestroyWindow(window_);
+        window_ = nullptr;
+        glfwTerminate();
+    }
+
+    void DesktopSize(int* width, int* height) override {
+        *width = *height = 0;
+        GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+        const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+        if (!mode) return;
+        *width = mode->width;
+        *height = mode->height;
+    }
+
+    bool OpenWindow(int width, int height) override {
+        glfwDefaultWindowHints();
+        glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
+        // No depth or stencil buffer: everything is drawn back to front.
+        glfwWindowHint(GLFW_DEPTH_BITS, 0);
+        glfwWindowHint(GLFW_STENCIL_BITS, 0);
+        window_ = glfwCreateWindow(width, height, "", nullptr, nullptr);
+        if (!window_) return false;
+        glfwSetWindowUserPointer(window_, this);
+        glfwMakeContextCurrent(window_);
+        glfwSetKeyCallback(window_, OnKey);
+        glfwSetCharCallback(window_, OnChar);
+        glfwSetMouseButtonCallback(window_, OnMouseButton);
+        return true;
+    }
+
+    void SetWindowPos(int x, int y) override {
+        if (window_ && !IsIconified()) glfwSetWindowPos(window_, x, y);
+    }
+
+    void SetTitle(const std::string& title) override {
+        if (window_) glfwSetWindowTitle(window_, title.c_str());
+    }
+
+    void GetWindowSize(int* width, int* height) override {
+        *width = *height = 0;
+        if (window_) glfwGetWindowSize(window_, width, height);
+    }
+
+    bool IsOpen() override { return window_ && !glfwWindowShouldClose(window_); }
+    bool IsActive() override { return window_ && glfwGetWindowAttrib(window_, GLFW_FOCUSED); }
+    bool IsIconified() override { return window_ && glfwGetWindowAttrib(window_, GLFW_ICONIFIED); }
+    void SetListener(WindowListener* listener) override { listener_ = listener; }
+    void PollEvents() override { glfwPollEvents(); }
+    void WaitEvents() override { glfwWaitEvents(); }
+
+    void SwapBuffers() override {
+        if (window_) glfwSwapBuffers(window_);
+    }
+
+    double Time() override { return glfwGetTime(); }
+
+    void Sleep(double seconds) override {
+        if (!(seconds > 0)) return;
+        timespec wait;
+        wait.tv_sec = static_cast<time_t>(seconds);
+        wait.tv_nsec = static_cast<long>((seconds - std::floor(seconds)) * 1e9);
+        if (wait.tv_nsec > 999999999) wait.tv_nsec = 999999999;
+        // A signal may cut the sleep short; finish it.
+        while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {}
+    }
+
+    void GetMousePos(int* x, int* y) override {
+        *x = *y = 0;
+        if (!window_) return;
+        double fx = 0, fy = 0;
+        glfwGetCursorPos(window_, &fx, &fy);
+        *x = static_cast<int>(fx);
+        *y = static_cast<int>(fy);
+    }
+
+    int JoystickAxes(float* axes, int max) override {
+        if (!glfwJoystickPresent(GLFW_JOYSTICK_1)) return 0;
+        int count = 0;
+        const float* values = glfwGetJoystickAxes(GLFW_JOYSTICK_1, &count);
+        if (!values) return 0;
+        if (count > max) count = max;
+        for (int i = 0; i < count; ++i) axes[i] = values[i];
+        return count;
+    }
+
+    int JoystickButtons(unsigned char* buttons, int max) override {
+        if (!glfwJoystickPresent(GLFW_JOYSTICK_1)) return 0;
+        int count = 0;
+        const unsigned char* values = glfwGetJoystickButtons(GLFW_JOYSTICK_1, &count);
+        if (!values) return 0;
+        if (count > max) count = max;
+        for (int i = 0; i < count; ++i) buttons[i] = values[i] == GLFW_PRESS;
+        return count;
+    }
+
+private:
+    static WindowListener* ListenerOf(GLFWwindow* window) {
+        auto* self = static_cast<GlfwWindow*>(glfwGetWindowUserPointer(window));
+        return self ? self->listener_ : nullptr;
+    }
+    static void OnKey(GLFWwindow* window, int key, int, int action, int) {
+        if (WindowListener* l = ListenerOf(window)) l->OnKey(key, action != GLFW_RELEASE);
+    }
+    static void OnChar(GLFWwindow* window, unsigned codepoint) {
+        if (WindowListener* l = ListenerOf(window)) l->OnChar(codepoint);
+    }
+    static void OnMouseButton(GLFWwindow* window, int button, int action, int) {
+        if (WindowListener* l = ListenerOf(window)) l->OnMouseButton(button, action == GLFW_PRESS);
+    }
+
+    GLFWwindow* window_ = nullptr;
+    WindowListener* listener_ = nullptr;
+};
+
+WindowSystem* installed = nullptr;
+
+}  // namespace
+
+WindowSystem* NewGlfwWindowSystem() { return new GlfwWindow(); }
+
+WindowSystem* CurrentWindowSystem() {
+    if (installed) return installed;
+    static WindowSystem* glfw = NewGlfwWindowSystem();
+    return glfw;
+}
+
+void SetWindowSystem(WindowSystem* system) { installed = system; }
