@@ -1,14 +1,492 @@
-// Placeholder drawing device (see graphics.h).
+// The drawing device and its textures (see graphics.h). Leans on OpenGL 1.2
+// fixed function with client-side arrays, stb_image for decoding and the
+// host's "zolvan://" path rules (files.h) for opening image files.
 #include "host/graphics.h"
 
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "host/files.h"
 #include "host/window.h"
 
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_FAILURE_USERMSG
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace {
+
+GLenum format_for_depth(Int depth) {
+    switch (depth) {
+        case 1: return GL_LUMINANCE;
+        case 2: return GL_LUMINANCE_ALPHA;
+        case 3: return GL_RGB;
+        default: return GL_RGBA;
+    }
+}
+
+// Premultiplies the colour bytes of each pixel by its alpha byte, in place.
+void premultiply(unsigned char* p, Int width, Int height, Int depth) {
+    if (depth != 2 && depth != 4) return;
+    std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    for (std::size_t i = 0; i < n; ++i, p += depth) {
+        unsigned a = p[depth - 1];
+        for (Int c = 0; c < depth - 1; ++c) p[c] = static_cast<unsigned char>(p[c] * a / 255);
+    }
+}
+
+Int next_power_of_two(Int n) {
+    Int p = 1;
+    while (p < n && p < (1 << 30)) p <<= 1;
+    return p;
+}
+
+void clear_gl_errors() {
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+}
+
+// Allocates level 0 of the bound texture; false when OpenGL refuses.
+bool allocate_level(GLenum format, Int width, Int height) {
+    clear_gl_errors();
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format, GL_UNSIGNED_BYTE,
+                 nullptr);
+    return glGetError() == GL_NO_ERROR;
+}
+
+std::uint8_t colour_byte(Float v) {
+    if (!(v > 0)) return 0;
+    if (v >= 255) return 255;
+    return static_cast<std::uint8_t>(v);
+}
+
+// True when [w] rows of [h] elements at [offset] with [pitch] lie inside [length].
+bool block_fits(Int length, Int w, Int h, Int offset, Int pitch) {
+    if (w <= 0 || h <= 0) return true;
+    if (offset < 0 || pitch < w) return false;
+    std::int64_t last = static_cast<std::int64_t>(offset) + static_cast<std::int64_t>(h - 1) * pitch + w;
+    return last <= length;
+}
+
+}  // namespace
+
+// ---- vivaSurface -------------------------------------------------------------
+
+vivaSurface::~vivaSurface() { Discard(); }
+
+Int vivaSurface::Discard() {
+    if (texture) {
+        GLuint name = texture;
+        glDeleteTextures(1, &name);
+        texture = 0;
+    }
+    if (data) {
+        stbi_image_free(data);
+        data = nullptr;
+    }
+    return 0;
+}
+
+Bool vivaSurface::UploadTexture() {
+    GLenum format = format_for_depth(depth);
+    if (data) premultiply(data, width, height, depth);
+
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    Int texWidth = width, texHeight = height;
+    bool ok = !emulateNoNpot && allocate_level(format, texWidth, texHeight);
+    if (!ok) {
+        texWidth = next_power_of_two(width);
+        texHeight = next_power_of_two(height);
+        ok = allocate_level(format, texWidth, texHeight);
+    }
+    if (!ok) {
+        glDeleteTextures(1, &name);
+        if (data) stbi_image_free(data);
+        data = nullptr;
+        return false;
+    }
+    texture = name;
+    if (data) {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, GL_UNSIGNED_BYTE, data);
+        stbi_image_free(data);
+        data = nullptr;
+    }
+    uscale = 1.0f / static_cast<Float>(texWidth);
+    vscale = 1.0f / static_cast<Float>(texHeight);
+    return true;
+}
+
+// ---- vivaGraphics: set-up and state -------------------------------------------
+
+vivaGraphics::vivaGraphics() {
+    std::memset(static_cast<void*>(vertices), 0, sizeof vertices);
+    for (Int i = 0; i < kMaxQuads; ++i) {
+        std::uint16_t* q = quadIndices + i * 6;
+        std::uint16_t base = static_cast<std::uint16_t>(i * 4);
+        q[0] = base;
+        q[1] = base + 1;
+        q[2] = base + 2;
+        q[3] = base;
+        q[4] = base + 2;
+        q[5] = base + 3;
+    }
+}
+
+void vivaGraphics::Mark() {
+    vivaObject::Mark();
+    gc_mark(primitiveSurface);
+}
+
 Bool vivaGraphics::Validate() {
-    int w = 0, h = 0;
-    if (WindowSystem* ws = CurrentWindowSystem()) ws->GetWindowSize(&w, &h);
-    width = w;
-    height = h;
+    width = 0;
+    height = 0;
+    WindowSystem* ws = CurrentWindowSystem();
+    if (ws && ws->IsOpen()) {
+        int w = 0, h = 0;
+        ws->GetWindowSize(&w, &h);
+        width = w;
+        height = h;
+    }
     return width > 0 && height > 0;
 }
-Int vivaGraphics::BeginRender() { return 0; }
-Int vivaGraphics::EndRender() { return 0; }
+
+Int vivaGraphics::BeginRender() {
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, width, height, 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(2, GL_FLOAT, sizeof(vivaVertex), &vertices[0].x);
+    glTexCoordPointer(2, GL_FLOAT, sizeof(vivaVertex), &vertices[0].u);
+    glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(vivaVertex), &vertices[0].colour);
+
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_TEXTURE_2D);
+    primitiveCount = 0;
+    return 0;
+}
+
+Int vivaGraphics::EndRender() { return Flush(); }
+
+void vivaGraphics::DrawBatch(Int kind, Int count) {
+    switch (kind) {
+        case kPoints: glDrawArrays(GL_POINTS, 0, count); break;
+        case kLines: glDrawArrays(GL_LINES, 0, count * 2); break;
+        case kQuads: glDrawElements(GL_TRIANGLES, count * 6, GL_UNSIGNED_SHORT, quadIndices); break;
+        case kPolygon: glDrawArrays(GL_TRIANGLE_FAN, 0, count); break;
+        default: return;
+    }
+    ++drawCalls;
+}
+
+Int vivaGraphics::Flush() {
+    if (primitiveCount == 0) return 0;
+    vivaSurface* surface = primitiveSurface;
+    if (surface) {
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, surface->texture);
+    }
+    DrawBatch(primitiveKind, primitiveCount);
+    if (surface) glDisable(GL_TEXTURE_2D);
+    primitiveCount = 0;
+    return 0;
+}
+
+Int vivaGraphics::Cls(Float red, Float green, Float blue) {
+    primitiveCount = 0;
+    glClearColor(red / 255.0f, green / 255.0f, blue / 255.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    return 0;
+}
+
+void vivaGraphics::UpdateColour() {
+    // Out-of-range components saturate instead of wrapping round a byte.
+    std::uint8_t bytes[4] = {colour_byte(r * alpha), colour_byte(g * alpha), colour_byte(b * alpha),
+                             colour_byte(alpha * 255.0f)};
+    std::memcpy(&colour, bytes, sizeof colour);
+}
+
+Int vivaGraphics::SetAlpha(Float a) {
+    alpha = a;
+    UpdateColour();
+    return 0;
+}
+
+Int vivaGraphics::SetColor(Float red, Float green, Float blue) {
+    r = red;
+    g = green;
+    b = blue;
+    UpdateColour();
+    return 0;
+}
+
+Int vivaGraphics::SetBlend(Int blend) {
+    Flush();
+    if (blend == 1) glBlendFunc(GL_ONE, GL_ONE);
+    else glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    return 0;
+}
+
+Int vivaGraphics::SetScissor(Int x, Int y, Int w, Int h) {
+    Flush();
+    if (x == 0 && y == 0 && w == width && h == height) {
+        glDisable(GL_SCISSOR_TEST);
+        return 0;
+    }
+    // A negative size is an empty box; OpenGL would reject it and keep the old one.
+    w = std::max(w, 0);
+    h = std::max(h, 0);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, height - y - h, w, h);
+    return 0;
+}
+
+Int vivaGraphics::SetMatrix(Float nix, Float niy, Float njx, Float njy, Float ntx, Float nty) {
+    ix = nix;
+    iy = niy;
+    jx = njx;
+    jy = njy;
+    tx = ntx;
+    ty = nty;
+    transformed = !(ix == 1 && iy == 0 && jx == 0 && jy == 1 && tx == 0 && ty == 0);
+    return 0;
+}
+
+// ---- vivaGraphics: batched primitives -------------------------------------------
+
+vivaVertex* vivaGraphics::Begin(Int kind, vivaSurface* surface) {
+    Int perPrimitive = kind == kQuads ? 4 : kind == kLines ? 2 : 1;
+    bool full = (primitiveCount + 1) * perPrimitive > kMaxVertices;
+    if (kind != primitiveKind || full || surface != primitiveSurface.get()) {
+        Flush();
+        primitiveKind = kind;
+        primitiveSurface = surface;
+    }
+    vivaVertex* v = vertices + primitiveCount * perPrimitive;
+    ++primitiveCount;
+    return v;
+}
+
+inline void vivaGraphics::Put(vivaVertex* v, Float x, Float y, Float u, Float vv) const {
+    if (transformed) {
+        v->x = ix * x + jx * y + tx;
+        v->y = iy * x + jy * y + ty;
+    } else {
+        v->x = x;
+        v->y = y;
+    }
+    v->u = u;
+    v->v = vv;
+    v->colour = colour;
+}
+
+Int vivaGraphics::DrawPoint(Float x, Float y) {
+    vivaVertex* v = Begin(kPoints, nullptr);
+    Put(v, x, y, v->u, v->v);
+    return 0;
+}
+
+Int vivaGraphics::DrawLine(Float x1, Float y1, Float x2, Float y2) {
+    vivaVertex* v = Begin(kLines, nullptr);
+    Put(v, x1, y1, v[0].u, v[0].v);
+    Put(v + 1, x2, y2, v[1].u, v[1].v);
+    return 0;
+}
+
+Int vivaGraphics::DrawRect(Float x, Float y, Float w, Float h) {
+    vivaVertex* v = Begin(kQuads, nullptr);
+    Put(v, x, y, v[0].u, v[0].v);
+    Put(v + 1, x + w, y, v[1].u, v[1].v);
+    Put(v + 2, x + w, y + h, v[2].u, v[2].v);
+    Put(v + 3, x, y + h, v[3].u, v[3].v);
+    return 0;
+}
+
+Int vivaGraphics::DrawSurface(vivaSurface* surface, Float x, Float y) {
+    if (!surface) return 0;
+    Float w = static_cast<Float>(surface->width), h = static_cast<Float>(surface->height);
+    Float ur = w * surface->uscale, vb = h * surface->vscale;
+    vivaVertex* v = Begin(kQuads, surface);
+    Put(v, x, y, 0, 0);
+    Put(v + 1, x + w, y, ur, 0);
+    Put(v + 2, x + w, y + h, ur, vb);
+    Put(v + 3, x, y + h, 0, vb);
+    return 0;
+}
+
+Int vivaGraphics::DrawSurfaceRect(vivaSurface* surface, Float x, Float y, Int srcx, Int srcy, Int srcw,
+                                  Int srch) {
+    if (!surface) return 0;
+    Float w = static_cast<Float>(srcw), h = static_cast<Float>(srch);
+    Float ul = static_cast<Float>(srcx) * surface->uscale;
+    Float ur = static_cast<Float>(srcx + srcw) * surface->uscale;
+    Float vt = static_cast<Float>(srcy) * surface->vscale;
+    Float vb = static_cast<Float>(srcy + srch) * surface->vscale;
+    vivaVertex* v = Begin(kQuads, surface);
+    Put(v, x, y, ul, vt);
+    Put(v + 1, x + w, y, ur, vt);
+    Put(v + 2, x + w, y + h, ur, vb);
+    Put(v + 3, x, y + h, ul, vb);
+    return 0;
+}
+
+// ---- vivaGraphics: shapes drawn at once -------------------------------------------
+
+Int vivaGraphics::OvalSegments(Float w, Float h) const {
+    Float xr = w * 0.5f, yr = h * 0.5f;
+    Float estimate;
+    if (transformed) {
+        estimate = std::hypot(ix * xr, iy * xr) + std::hypot(jx * yr, jy * yr);
+    } else {
+        estimate = std::fabs(xr) + std::fabs(yr);
+    }
+    // Compare as a float first: a huge or non-finite estimate must not overflow Int.
+    if (!(estimate < static_cast<Float>(kMaxVertices))) return estimate >= kMaxVertices ? kMaxVertices : 12;
+    Int n = static_cast<Int>(estimate);
+    if (n < 12) return 12;
+    return n & ~3;
+}
+
+Int vivaGraphics::DrawOval(Float x, Float y, Float w, Float h) {
+    Flush();
+    Float xr = w * 0.5f, yr = h * 0.5f;
+    Int n = OvalSegments(w, h);
+    Float x0 = x + xr, y0 = y + yr;
+    for (Int i = 0; i < n; ++i) {
+        Float theta = static_cast<Float>(i) * 6.2831854820251465f / static_cast<Float>(n);
+        Put(vertices + i, x0 + std::cos(theta) * xr, y0 - std::sin(theta) * yr, vertices[i].u, vertices[i].v);
+    }
+    primitiveKind = kPolygon;
+    primitiveSurface = nullptr;
+    primitiveCount = n;
+    Flush();
+    return 0;
+}
+
+Int vivaGraphics::DrawPoly(const Array<Float>& points) {
+    Int n = points.Length() / 2;
+    if (n < 3 || n > kMaxVertices) return 0;
+    Flush();
+    for (Int i = 0; i < n; ++i) {
+        Put(vertices + i, points[i * 2], points[i * 2 + 1], vertices[i].u, vertices[i].v);
+    }
+    primitiveKind = kPolygon;
+    primitiveSurface = nullptr;
+    primitiveCount = n;
+    Flush();
+    return 0;
+}
+
+// ---- vivaGraphics: pixels ----------------------------------------------------------
+
+Int vivaGraphics::ReadPixels(const Array<Int>& pixels, Int x, Int y, Int w, Int h, Int offset, Int pitch) {
+    Flush();
+    if (w <= 0 || h <= 0) return 0;
+    // The array is the caller's: a block that does not fit would be written
+    // past its end, so it stops the program instead.
+    if (!block_fits(pixels.Length(), w, h, offset, pitch)) Error(String("ReadPixels: the pixel array is too small for the block"));
+    std::vector<std::uint32_t> rows(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(x, height - y - h, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
+    // OpenGL returns the bottom row first.
+    for (Int row = 0; row < h; ++row) {
+        const std::uint32_t* src = rows.data() + static_cast<std::size_t>(h - 1 - row) * w;
+        Int* dst = &pixels[offset + row * pitch];
+        std::memcpy(dst, src, static_cast<std::size_t>(w) * sizeof(std::uint32_t));
+    }
+    return 0;
+}
+
+Int vivaGraphics::WritePixels(vivaSurface* surface, const Array<Int>& pixels, Int x, Int y, Int w, Int h,
+                              Int offset, Int pitch) {
+    Flush();
+    if (!surface || !surface->texture || w <= 0 || h <= 0) return 0;
+    if (!block_fits(pixels.Length(), w, h, offset, pitch)) Error(String("WritePixels: the pixel array is too small for the block"));
+    std::vector<std::uint32_t> block(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    for (Int row = 0; row < h; ++row) {
+        for (Int col = 0; col < w; ++col) {
+            std::uint32_t p = static_cast<std::uint32_t>(pixels[offset + row * pitch + col]);
+            std::uint32_t a = p >> 24;
+            std::uint32_t red = ((p >> 16) & 0xff) * a / 255;
+            std::uint32_t green = ((p >> 8) & 0xff) * a / 255;
+            std::uint32_t blue = (p & 0xff) * a / 255;
+            block[static_cast<std::size_t>(row) * w + col] = (a << 24) | (red << 16) | (green << 8) | blue;
+        }
+    }
+    glBindTexture(GL_TEXTURE_2D, surface->texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, block.data());
+    return 0;
+}
+
+// ---- vivaGraphics: surfaces ----------------------------------------------------------
+
+vivaSurface* vivaGraphics::LoadSurfaceData(vivaSurface* surface, const String& path) {
+    std::FILE* file = OpenFile(path, String("rb"));
+    if (!file) {
+        std::printf("Cannot open image '%s'\n", path.ToNarrow().c_str());
+        std::fflush(stdout);
+        return nullptr;
+    }
+    int w = 0, h = 0, channels = 0;
+    unsigned char* pixels = stbi_load_from_file(file, &w, &h, &channels, 0);
+    std::fclose(file);
+    if (!pixels) {
+        std::printf("Cannot decode image '%s': %s\n", path.ToNarrow().c_str(), stbi_failure_reason());
+        std::fflush(stdout);
+        return nullptr;
+    }
+    if (surface->data) stbi_image_free(surface->data);
+    surface->data = pixels;
+    surface->width = w;
+    surface->height = h;
+    surface->depth = channels;
+    return surface;
+}
+
+vivaSurface* vivaGraphics::LoadSurface(const String& path) {
+    vivaSurface* surface = new vivaSurface();
+    if (!LoadSurfaceData(surface, path)) return nullptr;
+    if (!surface->UploadTexture()) {
+        std::printf("Cannot create a texture for image '%s'\n", path.ToNarrow().c_str());
+        std::fflush(stdout);
+        return nullptr;
+    }
+    return surface;
+}
+
+vivaSurface* vivaGraphics::CreateSurface(Int w, Int h) {
+    if (w <= 0 || h <= 0) return nullptr;
+    vivaSurface* surface = new vivaSurface();
+    surface->width = w;
+    surface->height = h;
+    surface->depth = 4;
+    if (!surface->UploadTexture()) return nullptr;
+    return surface;
+}
