@@ -4,12 +4,15 @@
 // point, poisoned and quarantined blocks and a black-to-white heap check.
 #include "runtime/gc.h"
 
+#include <cxxabi.h>
+
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <limits>
+#include <string>
 #include <typeinfo>
 #include <unordered_set>
 
@@ -43,6 +46,17 @@ std::int64_t gc_destroyed = 0;
 std::int64_t gc_heap_allocs = 0;
 
 gc_root* gc_roots = nullptr;
+
+// Blocks handed out by gc_allocate whose gc_object constructor has not run
+// yet, with their sizes. Nested creations (`new A(new B())` allocates A, then
+// B, then constructs B, then A) make this a short stack, searched from the top.
+struct Pending {
+    gc_object* block;
+    std::uint32_t size;
+};
+constexpr int kMaxPending = 64;
+Pending gc_pending[kMaxPending];
+int gc_pending_count = 0;
 
 constexpr int kMaxGlobalInits = 512;
 void (*gc_global_inits[kMaxGlobalInits])();
@@ -148,6 +162,15 @@ void sweep() {
 // black object's fields word by word for addresses of live white objects, so
 // a field missing from a Mark method or a store that skipped the barrier is
 // found at the safe point after it happened.
+std::string class_name(const gc_object* o) {
+    const char* mangled = typeid(*o).name();
+    int status = 0;
+    char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string out = status == 0 && plain ? plain : mangled;
+    std::free(plain);
+    return out;
+}
+
 void heap_check() {
     const auto& live = live_blocks();
     for (gc_object* o = gc_marked_list.succ; o != &gc_marked_list; o = o->succ) {
@@ -158,24 +181,32 @@ void heap_check() {
             std::memcpy(&target, base + at, sizeof target);
             if (!live.count(target)) continue;
             if (static_cast<int>(target->flags & 3) != gc_markbit) continue;
-            char message[256];
+            char message[512];
             std::snprintf(message, sizeof message,
                           "Heap check: black %s at %p refers to white %s at %p (offset %u)",
-                          typeid(*o).name(), static_cast<const void*>(o), typeid(*target).name(),
-                          static_cast<const void*>(target), at);
+                          class_name(o).c_str(), static_cast<const void*>(o),
+                          class_name(target).c_str(), static_cast<const void*>(target), at);
             zolvan_runtime_error(message);
         }
     }
 }
 
+// A full collection with a check on each side of the sweep. Every step ends
+// with everything reachable black, so at the next step:
+//  * the first check, after draining what the barrier queued, finds stores
+//    made since then that skipped the barrier;
+//  * the second, after a fresh trace from the roots, finds fields that a Mark
+//    method forgot (their targets stay white behind a black holder).
+// The sweep always runs, even with nothing to free, so every step starts a
+// new cycle; otherwise a heap without garbage would never be traced again.
 void verify_step() {
-    mark_until(std::numeric_limits<std::int64_t>::max());
+    constexpr std::int64_t all = std::numeric_limits<std::int64_t>::max();
+    mark_until(all);
     heap_check();
-    if (!is_empty(gc_unmarked_list)) sweep();
+    sweep();
     gc_flush_free_list();
-    // Everything reachable turns black before the next callback runs, so a
-    // store in it that skips the barrier leaves a black-to-white edge.
-    mark_until(std::numeric_limits<std::int64_t>::max());
+    mark_until(all);
+    heap_check();
 }
 
 }  // namespace
@@ -219,11 +250,23 @@ void* gc_allocate(std::size_t request) {
         if (!block) zolvan_runtime_error("Out of memory");
         ++gc_heap_allocs;
     }
-    block->flags = static_cast<std::uint32_t>(gc_markbit) | size;
-    append(gc_unmarked_list, block);
+    if (gc_pending_count == kMaxPending) zolvan_runtime_error("Too many objects under construction");
+    gc_pending[gc_pending_count++] = {block, size};
     gc_allocated += size;
     if (kVerify) live_blocks().insert(block);
     return block;
+}
+
+void gc_adopt(gc_object* block) noexcept {
+    for (int i = gc_pending_count - 1; i >= 0; --i) {
+        if (gc_pending[i].block != block) continue;
+        std::uint32_t size = gc_pending[i].size;
+        for (int j = i + 1; j < gc_pending_count; ++j) gc_pending[j - 1] = gc_pending[j];
+        --gc_pending_count;
+        block->flags = static_cast<std::uint32_t>(gc_markbit) | size;
+        append(gc_unmarked_list, block);
+        return;
+    }
 }
 
 void gc_release(gc_object* block, std::uint32_t size) {
@@ -299,6 +342,14 @@ void gc_collect_all() {
 }
 
 bool gc_verifying() { return kVerify; }
+
+bool gc_is_live(const void* p) {
+    if (!gc_ready || !p) return false;
+    for (const gc_object* list : {&gc_unmarked_list, &gc_queued_list, &gc_marked_list, &gc_free_list})
+        for (const gc_object* o = list->succ; o != list; o = o->succ)
+            if (o == p) return true;
+    return false;
+}
 
 gc_stats_t gc_stats() {
     return {gc_allocated, gc_marked, gc_marked_objects, gc_last_sweep, gc_sweeps, gc_destroyed, gc_heap_allocs};

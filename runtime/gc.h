@@ -28,16 +28,23 @@ using Float = float;
 using Bool = bool;
 
 class String;
+struct gc_object;
+
+/// Writes the header of a block that gc_allocate handed out and links it into
+/// the unmarked list; does nothing for objects that did not come from it.
+void gc_adopt(gc_object* block) noexcept;
 
 struct gc_object {
     // The vtable pointer comes first (the "class" field); then the list links
-    // and the flags word. gc_allocate fills these in before the constructor
-    // runs, so the constructor must leave them alone.
+    // and the flags word. They are written by this constructor, not by
+    // gc_allocate: `new T()` of a class without a user-written constructor
+    // zero-fills the whole object, header included, before any constructor
+    // runs, so a header written at allocation would be wiped.
     gc_object* succ;
     gc_object* pred;
     std::uint32_t flags;  // bits 0-1 colour, bits 3-31 block size in bytes
 
-    gc_object() noexcept {}
+    gc_object() noexcept { gc_adopt(this); }
     gc_object(const gc_object&) = delete;
     gc_object& operator=(const gc_object&) = delete;
     virtual ~gc_object() {}
@@ -97,6 +104,9 @@ void gc_collect_all();
 bool gc_verifying();
 /// Destroys every object on the free list at once (tests, shut-down).
 void gc_flush_free_list();
+/// True when [p] is a managed object that has not been destroyed yet. Walks
+/// every list, so it is for the debug stop and tests, not for game code.
+bool gc_is_live(const void* p);
 
 /// Pattern written over destroyed blocks by the verifying collector.
 constexpr std::uint32_t gc_poison = 0xDADADADAu;
