@@ -39,8 +39,12 @@ void debug_stop() {
             case '@': {
                 void* p = nullptr;
                 if (std::sscanf(line + 1, "%p", &p) != 1) p = nullptr;
-                if (!p) DebugPrint(String());
-                else DebugPrint(static_cast<Object*>(p)->DebugText());
+                // Only a live Object has a debug text to call; any other
+                // address (or an array block) answers like null instead of
+                // faulting inside the report.
+                Object* object = nullptr;
+                if (p && gc_is_live(p)) object = dynamic_cast<Object*>(static_cast<gc_object*>(p));
+                DebugPrint(object ? object->DebugText() : String());
                 continue;
             }
             case 'r':

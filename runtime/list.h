@@ -108,9 +108,10 @@ public:
         for (Node* node = head_->succ; node != head_.get(); node = node->succ) ++n;
         return n;
     }
+    /// Removes node by node, so a running enumeration ends instead of
+    /// walking on through the cleared nodes.
     Int Clear() {
-        head_->succ = head_.get();
-        head_->pred = head_.get();
+        while (head_->succ.get() != head_.get()) head_->succ->Remove();
         return 0;
     }
     Array<T> ToArray() const {

@@ -119,7 +119,7 @@ Bool operator>=(const String& a, const String& b) { return Compare(a, b) >= 0; }
 Int String::Find(const String& sub, Int start) const {
     if (start < 0) start = 0;
     Int n = sub.Length();
-    for (Int i = start; i + n <= Length(); ++i)
+    for (Int i = start; i <= Length() - n; ++i)
         if (same_chars(Data() + i, sub.Data(), n)) return i;
     return -1;
 }
