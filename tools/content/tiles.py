@@ -283,7 +283,7 @@ LAYOUTS = {
         "_M__X_____ssssBsssss",
         "__________ssssssssss",
         "__h___o___ffffffffff",
-        "_____X____ffmfffffff",
+        "_____X____fffmffffff",
         "__________fffffmffff",
         "gggggiiiiiffffffffff",
         "gggggiiYiiffrfffffff",

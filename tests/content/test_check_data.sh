@@ -1,0 +1,117 @@
+#!/bin/bash
+# Runs the data checker over the shipped content (which must pass) and over
+# broken copies of it (each must fail with the expected line).
+set -u
+ROOT=$(cd "$(dirname "$0")/../.." && pwd)
+PY=${PYTHON:-/usr/bin/python3}
+CHECK="$ROOT/tools/check_data/check_data.py"
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+failures=0
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# --- the shipped data passes with a one-line summary
+out=$("$PY" "$CHECK" "$ROOT/data" "$ROOT/gravenhull.data/layouts" 2>&1)
+rc=$?
+if [ $rc -ne 0 ] || [ "$(printf '%s\n' "$out" | wc -l)" -ne 1 ] || [[ "$out" != ok* ]]; then
+    fail "shipped data: expected a single ok line and status 0, got status $rc:"
+    printf '%s\n' "$out"
+fi
+
+# --- broken copies: name | how to break the copy | expected line (grep -E)
+# D is the data copy, L the layouts copy.
+set_cell() {  # set_cell FILE X Y VALUE: change one layer-0 cell of a 20 x 15 layout
+    "$PY" - "$@" <<'EOF'
+import json, sys
+path, x, y, v = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
+doc = json.load(open(path))
+cells = doc["layers"]["0"].split(",")
+cells[x * 15 + y] = v
+doc["layers"]["0"] = ",".join(cells)
+open(path, "w").write(json.dumps(doc))
+EOF
+}
+
+cases=(
+"missing image|rm D/images/sidebar.png|/images/sidebar.png:1: missing"
+"sprite sheet too small|$PY -c 'from PIL import Image; Image.new(\"RGBA\", (32 * 20, 32)).save(\"D/images/vehicleicons.png\")'|/images/vehicleicons.png:1: holds 20 frames of 32 x 32, the game cuts 32"
+"bad faction|sed -i 's/^4,viking,Viking,axis,/4,viking,Viking,martian,/' D/vehicles.csv|/vehicles.csv:6: unknown faction 'martian'"
+"capitalised vehicle name|sed -i 's/^9,blitz,/9,Blitz,/' D/vehicles.csv|/vehicles.csv:11: vehicle name 'Blitz' must be one lower-case word"
+"short pilot row|sed -i 's/^5,kaya,Kaya,2,5,3/5,kaya,Kaya,2/' D/pilots.csv|/pilots.csv:7: 4 columns, a pilot row has 6"
+"vehicle id beyond the sheets|sed -i 's/^24,lancer,/40,lancer,/' D/vehicles.csv|/vehicles.csv:26: id 40 has no sprite"
+"missing boss|sed -i '/^10,teufel,/d' D/vehicles.csv|/vehicles.csv:1: no vehicle 'teufel': arcade bosses need it"
+"font without a glyph|sed -i '/^65,/d' D/images/normalfont.txt|/images/normalfont.txt:1: no glyph for 65 \('A'\)"
+"19-wide layout|sed -i 's/\"width\":20/\"width\":19/' L/canyon.json|/canyon.json:1: field is 19 x 15, the battle needs 20 x 15"
+"blocked squad cell|set_cell L/space.json 10 7 19|/space.json:1: cell \(10, 7\), where the squad's raiden starts, is blocked"
+"blocked edge|for y in \$(seq 0 14); do set_cell L/station.json 0 \$y 10; done|/station.json:1: the whole left edge is blocked"
+"missing layout|rm L/vovizevoriza.json|/vovizevoriza.json:1: missing: the editor opens this layout"
+)
+
+mission='[cutscene intro]
+layout station
+background nebula_bg.png
+spawn raiden 10x7 pilot=emi
+emi: Move out: now
+[wave 1]
+spawn viking 3x20
+spawn wyvern 4x4
+midground mars_mg.png
+spawn blitz 5x5 pilot=nobody
+layout moonbase
+[win]
+emi: Done.'
+mission_cases=(
+"spawn outside the field|/missions/1.txt:7: cell 3 x 20 lies outside the 20 x 15 field"
+"unknown vehicle|/missions/1.txt:8: unknown vehicle 'wyvern'"
+"missing background|/missions/1.txt:9: picture backgrounds/mars_mg.png not found"
+"unknown pilot|/missions/1.txt:10: unknown pilot 'nobody'"
+"unknown layout|/missions/1.txt:11: layout 'moonbase' not found"
+)
+
+fresh_copy() {
+    rm -rf "$WORK/data" "$WORK/layouts"
+    cp -r "$ROOT/data" "$WORK/data"
+    cp -r "$ROOT/gravenhull.data/layouts" "$WORK/layouts"
+}
+
+for c in "${cases[@]}"; do
+    IFS='|' read -r name action expect <<<"$c"
+    fresh_copy
+    action=${action//D\//$WORK/data/}
+    action=${action//L\//$WORK/layouts/}
+    (cd "$WORK" && eval "$action") || { fail "$name: could not break the copy"; continue; }
+    out=$("$PY" "$CHECK" "$WORK/data" "$WORK/layouts" 2>&1)
+    rc=$?
+    if [ $rc -eq 0 ]; then
+        fail "$name: checker passed a broken copy"
+    elif ! printf '%s\n' "$out" | grep -Eq -- "$expect"; then
+        fail "$name: no line matching '$expect' in:"
+        printf '%s\n' "$out"
+    elif printf '%s\n' "$out" | grep -q '^ok'; then
+        fail "$name: an ok summary beside problems"
+    fi
+done
+
+# one mission script with several faults: each is reported on its own line
+fresh_copy
+mkdir -p "$WORK/data/missions"
+printf '%s\n' "$mission" >"$WORK/data/missions/1.txt"
+out=$("$PY" "$CHECK" "$WORK/data" "$WORK/layouts" 2>&1)
+[ $? -ne 0 ] || fail "mission: checker passed a broken mission"
+for c in "${mission_cases[@]}"; do
+    IFS='|' read -r name expect <<<"$c"
+    printf '%s\n' "$out" | grep -Eq -- "$expect" || { fail "mission, $name: no line matching '$expect' in:"; printf '%s\n' "$out"; }
+done
+# the good lines of that mission (a layout, a shipped background, known names) are not reported
+if printf '%s\n' "$out" | grep -Eq '1\.txt:(2|3|4|5):'; then
+    fail "mission: a correct line was reported:"
+    printf '%s\n' "$out"
+fi
+[ "$(printf '%s\n' "$out" | wc -l)" -eq ${#mission_cases[@]} ] || { fail "mission: unexpected extra lines:"; printf '%s\n' "$out"; }
+
+if [ $failures -ne 0 ]; then
+    echo "$failures check(s) failed"
+    exit 1
+fi
+echo "test_check_data: all passed"

@@ -1,0 +1,463 @@
+#!/usr/bin/python3
+"""Checks a GravenHull data folder and layouts folder before a release or
+after a mod changed them.
+
+    /usr/bin/python3 tools/check_data/check_data.py DATA_DIR LAYOUTS_DIR
+
+DATA_DIR is the game's data folder (the one holding vehicles.csv),
+LAYOUTS_DIR the folder of layout files (gravenhull.data/layouts).
+Prints one line "FILE:LINE: message" per problem and exits with status 1,
+or prints a one-line summary starting with "ok" and exits with 0.
+Needs only the standard library and PIL.
+"""
+import glob
+import json
+import os
+import sys
+
+from PIL import Image
+
+FIELD_W, FIELD_H = 20, 15
+SQUAD = [("raiden", 10, 7, "emi"), ("oni", 11, 8, "kaya"), ("shinobi", 9, 8, "karen"), ("shogun", 12, 9, "neko")]
+WAVE_VEHICLES = ["viking", "valkyrie", "maus", "blitz", "stuka"]
+BOSS_VEHICLES = ["valhalla", "poltergeist", "teufel", "trident"]
+BOSS_IDS = {6, 8, 10, 11}
+NO_PILOT = 20
+FACTIONS = {"jsf": 0, "axis": 1, "nato": 2, "soviet": 3}
+KINDS = ["gh-soldier", "gh-melee", "gh-flight", "gh-sniper", "fighter", "cruisemissile", "shuttle"]
+# the share of edge cells that must stay free for arriving enemies
+EDGE_FREE_SHARE = 0.75
+
+# image path -> (frame width, frame height, frames), None for one whole frame
+SHEETS = {
+    "images/vehicleicons.png": (32, 32, 32),
+    "images/vehicleprofiles.png": (128, 128, 32),
+    "images/pilots.png": (128, 128, 24),
+    "images/controlicons.png": (32, 32, 16),
+}
+SCREENS = {
+    "images/menu.png": (800, 480),
+    "images/levels.png": (640, 396),
+    "images/levelbutton.png": (160, 132),
+    "images/sidebar.png": (160, 480),
+    "images/grid.png": (800, 480),
+    "images/button.png": None,
+}
+FONTS = ["images/normalfont", "images/normalfonthighlighted"]
+
+
+class Checker:
+    def __init__(self, data, layouts):
+        self.data = data
+        self.layouts = layouts
+        self.problems = []
+        self.vehicles = {}      # name -> (id, faction, line)
+        self.pilots = {}        # name -> id
+        self.pilot_ids = set()
+        self.layout_names = set()
+        self.counts = dict(images=0, vehicles=0, pilots=0, layouts=0, missions=0)
+
+    def problem(self, path, line, msg):
+        self.problems.append("%s:%d: %s" % (path, line, msg))
+
+    def dpath(self, rel):
+        return os.path.join(self.data, rel)
+
+    # ------------------------------------------------------------ images
+    def open_image(self, path, what):
+        if not os.path.isfile(path):
+            self.problem(path, 1, "missing: %s" % what)
+            return None
+        try:
+            img = Image.open(path)
+            img.load()
+        except Exception as e:  # any decoder failure means the game cannot load it
+            self.problem(path, 1, "not a readable image (%s)" % e)
+            return None
+        self.counts["images"] += 1
+        return img
+
+    def grid_frames(self, img, fw, fh):
+        """Frames of fw x fh that fit, cut row by row from the top left."""
+        return (img.width // fw) * (img.height // fh)
+
+    def check_images(self):
+        for rel, (fw, fh, n) in SHEETS.items():
+            img = self.open_image(self.dpath(rel), "sprite sheet of %d frames of %d x %d" % (n, fw, fh))
+            if img is not None and self.grid_frames(img, fw, fh) < n:
+                self.problem(self.dpath(rel), 1, "holds %d frames of %d x %d, the game cuts %d from it" % (
+                    self.grid_frames(img, fw, fh), fw, fh, n))
+        for rel, size in SCREENS.items():
+            img = self.open_image(self.dpath(rel), "screen picture")
+            if img is not None and size is not None and img.size != size:
+                self.problem(self.dpath(rel), 1, "is %d x %d, expected %d x %d" % (img.size + size))
+        path = self.dpath("vell_font.png")
+        img = self.open_image(path, "built-in font, 96 glyph cells from character 32")
+        if img is not None and (img.width % 96 or img.width // 96 < 3):
+            self.problem(path, 1, "width %d is not 96 cells of at least 3 pixels (a glyph and its padding)"
+                         % img.width)
+        path = self.dpath("tilesets/tiles.png")
+        img = self.open_image(path, "tileset")
+        self.tile_count = 0
+        if img is not None:
+            if img.width % 32 or img.height % 32:
+                self.problem(path, 1, "size %d x %d is not a whole number of 32 x 32 tiles" % img.size)
+            self.tile_count = self.grid_frames(img, 32, 32)
+            if self.tile_count < 19:
+                self.problem(path, 1, "has %d tiles; the blocked cell values 10 to 19 need at least 19"
+                             % self.tile_count)
+
+    # ------------------------------------------------------------ fonts
+    def check_fonts(self):
+        for base in FONTS:
+            txt = self.dpath(base + ".txt")
+            img = self.open_image(self.dpath(base + ".png"), "font glyph picture")
+            if not os.path.isfile(txt):
+                self.problem(txt, 1, "missing: font description")
+                continue
+            glyphs = {}
+            with open(txt, encoding="utf-8", newline="") as f:
+                lines = f.read().split("\n")
+            for no, raw in enumerate(lines, 1):
+                line = raw.strip()
+                if not line or line.startswith("id,") or line.startswith("first,"):
+                    continue
+                vals = [v.strip() for v in line.split(",")]
+                if len(vals) not in (3,) and len(vals) < 8:
+                    self.problem(txt, no, "%d values: neither a glyph (8 or more) nor a kerning pair (3)"
+                                 % len(vals))
+                    continue
+                try:
+                    nums = [int(v) for v in vals[:8]]
+                except ValueError:
+                    self.problem(txt, no, "values must be whole numbers")
+                    continue
+                if len(vals) == 3:
+                    if not all(0 <= n <= 255 for n in nums[:2]):
+                        self.problem(txt, no, "kerning pair of a character code outside 0-255")
+                    continue
+                gid, x, y, w, h = nums[:5]
+                if not 0 <= gid <= 255:
+                    self.problem(txt, no, "glyph id %d outside 0-255" % gid)
+                    continue
+                glyphs[gid] = no
+                if img is not None and (x < 0 or y < 0 or w < 0 or h < 0 or x + w > img.width
+                                        or y + h > img.height):
+                    self.problem(txt, no, "glyph %d rectangle (%d, %d, %d x %d) lies outside the %d x %d picture"
+                                 % (gid, x, y, w, h, img.width, img.height))
+            missing = [c for c in range(32, 127) if c not in glyphs]
+            if missing:
+                self.problem(txt, 1, "no glyph for %s" % ", ".join(
+                    "%d (%r)" % (c, chr(c)) for c in missing[:10]) + (" ..." if len(missing) > 10 else ""))
+
+    # ------------------------------------------------------------ tables
+    def read_rows(self, path):
+        if not os.path.isfile(path):
+            self.problem(path, 1, "missing")
+            return []
+        with open(path, encoding="utf-8", newline="") as f:
+            lines = f.read().split("\n")
+        rows = []
+        for no, line in enumerate(lines, 1):
+            if no == 1:
+                continue
+            if "\r" in line:
+                self.problem(path, no, "carriage return in the line: save with plain line feeds")
+                line = line.replace("\r", "")
+            if not line.strip():
+                continue
+            rows.append((no, line.split(",")))
+        return rows
+
+    def check_name(self, path, no, name, what):
+        if not name:
+            self.problem(path, no, "empty %s name" % what)
+        elif name != name.strip().lower() or " " in name:
+            self.problem(path, no, "%s name %r must be one lower-case word: the game looks it up lower-cased"
+                         % (what, name))
+
+    def number(self, path, no, text, column):
+        try:
+            return float(text.strip())
+        except ValueError:
+            self.problem(path, no, "%s %r is not a number" % (column, text))
+            return 0.0
+
+    def check_tables(self):
+        path = self.dpath("vehicles.csv")
+        ids = {}
+        frames = SHEETS["images/vehicleicons.png"][2]
+        for no, f in self.read_rows(path):
+            if len(f) != 12:
+                self.problem(path, no, "%d columns, a vehicle row has 12" % len(f))
+                continue
+            self.counts["vehicles"] += 1
+            vid = int(self.number(path, no, f[0], "id"))
+            name = f[1]
+            self.check_name(path, no, name, "vehicle")
+            if name in self.vehicles:
+                self.problem(path, no, "vehicle %r already defined on line %d" % (name, self.vehicles[name][2]))
+            if not 0 <= vid < frames:
+                self.problem(path, no, "id %d has no sprite: the vehicle sheets hold frames 0 to %d"
+                             % (vid, frames - 1))
+            if vid in ids:
+                self.problem(path, no, "id %d already used on line %d (both would show the same sprite)"
+                             % (vid, ids[vid]))
+            ids.setdefault(vid, no)
+            faction = f[3].strip().lower()
+            if faction not in FACTIONS:
+                self.problem(path, no, "unknown faction %r (axis, jsf, nato, soviet)" % f[3])
+            kind = f[9].strip().lower()
+            if kind not in KINDS:
+                self.problem(path, no, "unknown kind %r (%s)" % (f[9], ", ".join(KINDS)))
+            speed, armour, rng, ranged, melee = [self.number(path, no, f[i], col) for i, col in
+                                                 ((4, "speed"), (5, "armour"), (6, "range"),
+                                                  (7, "ranged damage"), (8, "melee damage"))]
+            if min(speed, armour, rng, ranged, melee) < 0:
+                self.problem(path, no, "negative numbers are not allowed")
+            if int(2 * armour) < 1:
+                self.problem(path, no, "armour %s gives a unit with no hit points" % f[5])
+            if not f[2].strip():
+                self.problem(path, no, "empty display name")
+            if ranged > 0 and not f[10].strip():
+                self.problem(path, no, "ranged damage without a ranged weapon name")
+            if melee > 0 and not f[11].strip():
+                self.problem(path, no, "melee damage without a melee weapon name")
+            self.vehicles[name] = (vid, FACTIONS.get(faction), no)
+
+        path = self.dpath("pilots.csv")
+        frames = SHEETS["images/pilots.png"][2]
+        names = {}
+        for no, f in self.read_rows(path):
+            if len(f) != 6:
+                self.problem(path, no, "%d columns, a pilot row has 6" % len(f))
+                continue
+            self.counts["pilots"] += 1
+            pid = int(self.number(path, no, f[0], "id"))
+            name = f[1]
+            self.check_name(path, no, name, "pilot")
+            if name in names:
+                self.problem(path, no, "pilot %r already defined on line %d" % (name, names[name]))
+            if pid in self.pilot_ids:
+                self.problem(path, no, "pilot id %d already used" % pid)
+            if not 0 <= pid < frames:
+                self.problem(path, no, "id %d has no portrait: the pilot sheet holds frames 0 to %d"
+                             % (pid, frames - 1))
+            for i, col in ((3, "aim"), (4, "melee"), (5, "defence")):
+                self.number(path, no, f[i], col)
+            names[name] = no
+            self.pilots[name] = pid
+            self.pilot_ids.add(pid)
+
+        # rows the game asks for by name or id
+        vpath, ppath = self.dpath("vehicles.csv"), self.dpath("pilots.csv")
+        for fid in range(4):
+            if fid not in self.pilot_ids:
+                self.problem(ppath, 1, "no pilot with id %d: the anonymous pilot of faction %d" % (fid, fid))
+        if NO_PILOT not in self.pilot_ids:
+            self.problem(ppath, 1, "no pilot with id %d, the row that stands for no pilot" % NO_PILOT)
+        for vname, _, _, pname in SQUAD:
+            if vname not in self.vehicles:
+                self.problem(vpath, 1, "no vehicle %r: the arcade squad needs it" % vname)
+            elif self.vehicles[vname][1] == 1:
+                self.problem(vpath, self.vehicles[vname][2], "squad vehicle %r must not be axis" % vname)
+            if pname not in self.pilots:
+                self.problem(ppath, 1, "no pilot %r: the arcade squad needs it" % pname)
+        for vname in WAVE_VEHICLES + BOSS_VEHICLES:
+            boss = vname in BOSS_VEHICLES
+            if vname not in self.vehicles:
+                self.problem(vpath, 1, "no vehicle %r: arcade %s need it" % (vname, "bosses" if boss else "waves"))
+                continue
+            vid, faction, no = self.vehicles[vname]
+            if faction != 1:
+                self.problem(vpath, no, "arcade enemy %r must be axis" % vname)
+            if boss and vid not in BOSS_IDS:
+                self.problem(vpath, no, "boss %r needs one of the boss ids 6, 8, 10, 11" % vname)
+            if not boss and vid in BOSS_IDS:
+                self.problem(vpath, no, "wave enemy %r has boss id %d" % (vname, vid))
+
+    # ------------------------------------------------------------ layouts
+    def check_layouts(self):
+        files = sorted(glob.glob(os.path.join(self.layouts, "*.json")))
+        for path in files:
+            name = os.path.basename(path)[:-5]
+            self.layout_names.add(name)
+            self.counts["layouts"] += 1
+            self.check_layout(path, name)
+        for need in ("space", "vovizevoriza"):
+            if need not in self.layout_names:
+                self.problem(os.path.join(self.layouts, need + ".json"), 1,
+                             "missing: the %s opens this layout" % ("arcade battle" if need == "space" else "editor"))
+
+    def check_layout(self, path, name):
+        try:
+            with open(path, encoding="utf-8") as f:
+                doc = json.load(f)
+        except ValueError as e:
+            self.problem(path, getattr(e, "lineno", 1), "not valid JSON: %s" % getattr(e, "msg", e))
+            return
+        if not isinstance(doc, dict):
+            self.problem(path, 1, "the level file must hold one JSON object")
+            return
+        w, h = doc.get("width", 32), doc.get("height", 32)
+        if (w, h) != (FIELD_W, FIELD_H):
+            self.problem(path, 1, "field is %s x %s, the battle needs %d x %d" % (w, h, FIELD_W, FIELD_H))
+            return
+        if doc.get("tilewidth", 32) != 32 or doc.get("tileheight", 32) != 32:
+            self.problem(path, 1, "tiles must be 32 x 32 pixels")
+        tileset = doc.get("tileset", "tiles.png")
+        if not isinstance(tileset, str) or not os.path.isfile(self.dpath(os.path.join("tilesets", tileset))):
+            self.problem(path, 1, "tileset %r not found in %s" % (tileset, self.dpath("tilesets")))
+        layers = doc.get("layers")
+        if not isinstance(layers, dict) or "0" not in layers:
+            self.problem(path, 1, "no layer \"0\" in \"layers\"")
+            return
+        cells = {}
+        for key, text in sorted(layers.items()):
+            if not isinstance(text, str):
+                self.problem(path, 1, "layer %s is not a string of cells" % key)
+                continue
+            pieces = text.split(",")
+            if pieces and pieces[-1] == "":
+                pieces = pieces[:-1]
+            if len(pieces) != w * h:
+                self.problem(path, 1, "layer %s has %d cells, expected %d" % (key, len(pieces), w * h))
+            vals = []
+            for p in pieces:
+                try:
+                    vals.append(int(p))
+                except ValueError:
+                    self.problem(path, 1, "layer %s: cell %r is not a whole number" % (key, p))
+                    vals.append(0)
+            top = max(vals) if vals else 0
+            if self.tile_count and top > self.tile_count:
+                self.problem(path, 1, "layer %s uses tile value %d, the tileset has %d tiles"
+                             % (key, top, self.tile_count))
+            vals += [0] * (w * h - len(vals))
+            cells[key] = vals
+        base = cells.get("0")
+        if base is None:
+            return
+
+        def blocked(x, y):
+            return 10 <= base[x * h + y] <= 19
+
+        for vname, x, y, _ in SQUAD:
+            if blocked(x, y):
+                self.problem(path, 1, "cell (%d, %d), where the squad's %s starts, is blocked" % (x, y, vname))
+        edge = [(x, 0) for x in range(w)] + [(x, h - 1) for x in range(w)] + \
+               [(0, y) for y in range(1, h - 1)] + [(w - 1, y) for y in range(1, h - 1)]
+        free = sum(1 for x, y in edge if not blocked(x, y))
+        if free < EDGE_FREE_SHARE * len(edge):
+            self.problem(path, 1, "only %d of %d edge cells are free; enemies arrive along the edges"
+                         % (free, len(edge)))
+        for side, sel in (("top", lambda x, y: y == 0), ("bottom", lambda x, y: y == h - 1),
+                          ("left", lambda x, y: x == 0), ("right", lambda x, y: x == w - 1)):
+            if all(blocked(x, y) for x, y in edge if sel(x, y)):
+                self.problem(path, 1, "the whole %s edge is blocked" % side)
+        for suffix, size in ((".png", (640, 480)), ("bg.png", (800, 480))):
+            pic = self.dpath(os.path.join("layouts", name + suffix))
+            if os.path.isfile(pic):
+                img = self.open_image(pic, "layout picture")
+                if img is not None and (img.width < size[0] or img.height < size[1]):
+                    self.problem(pic, 1, "is %d x %d, smaller than %d x %d" % (img.size + size))
+
+    # ------------------------------------------------------------ missions
+    def check_missions(self):
+        for path in sorted(glob.glob(os.path.join(self.data, "missions", "*.txt"))):
+            self.counts["missions"] += 1
+            self.check_mission(path)
+
+    def check_mission(self, path):
+        with open(path, encoding="utf-8", errors="replace", newline="") as f:
+            lines = f.read().split("\n")
+        section = None
+        have_layout = False
+        waves = 0
+        for no, raw in enumerate(lines, 1):
+            line = raw.strip()
+            if line.startswith("'"):
+                continue
+            if line.startswith("["):
+                word = line.replace("[", "").replace("]", "").lower().split(" ")[0]
+                if word in ("cutscene", "wave", "win", "lose"):
+                    section = word
+                    waves += word == "wave"
+                else:
+                    self.problem(path, no, "unknown section %r (cutscene, wave, win, lose)" % word)
+                continue
+            if not line:
+                continue
+            if section is None:
+                self.problem(path, no, "command before the first section header is ignored by the game")
+                continue
+            if ":" in line:
+                continue  # dialogue: any speaker may talk
+            words = line.split(" ")
+            cmd = words[0].lower()
+            if cmd == "spawn":
+                if len(words) < 3 or "x" not in words[2]:
+                    self.problem(path, no, "spawn needs a vehicle and a cell such as 10x7")
+                    continue
+                vname = words[1].strip().lower()
+                if vname not in self.vehicles:
+                    self.problem(path, no, "unknown vehicle %r" % words[1])
+                xs, ys = words[2].split("x")[:2]
+                try:
+                    x, y = int(xs), int(ys)
+                except ValueError:
+                    self.problem(path, no, "cell %r is not two whole numbers" % words[2])
+                else:
+                    if not (0 <= x < FIELD_W and 0 <= y < FIELD_H):
+                        self.problem(path, no, "cell %d x %d lies outside the %d x %d field"
+                                     % (x, y, FIELD_W, FIELD_H))
+                for opt in words[3:]:
+                    key, _, val = opt.partition("=")
+                    if key.lower() == "pilot" and val.lower() not in self.pilots:
+                        self.problem(path, no, "unknown pilot %r" % val)
+                if not have_layout:
+                    self.problem(path, no, "spawn before any layout command: units need a battlefield")
+            elif cmd in ("background", "midground", "foreground"):
+                if len(words) < 2:
+                    self.problem(path, no, "%s needs a picture name" % cmd)
+                elif words[1].lower() != "clear" and \
+                        not os.path.isfile(os.path.join(self.data, "backgrounds", words[1])):
+                    self.problem(path, no, "picture backgrounds/%s not found" % words[1])
+            elif cmd == "layout":
+                if len(words) < 2:
+                    self.problem(path, no, "layout needs a name")
+                elif words[1] not in self.layout_names:
+                    self.problem(path, no, "layout %r not found in %s" % (words[1], self.layouts))
+                else:
+                    have_layout = True
+            elif cmd != "clear":
+                self.problem(path, no, "unknown command %r" % words[0])
+        if waves == 0:
+            self.problem(path, 1, "no [wave] section: the mission has no battle")
+
+    def run(self):
+        self.check_images()
+        self.check_fonts()
+        self.check_tables()
+        self.check_layouts()
+        self.check_missions()
+        return self.problems
+
+
+def main(argv):
+    if len(argv) != 3:
+        sys.stderr.write("usage: check_data.py DATA_DIR LAYOUTS_DIR\n")
+        return 2
+    c = Checker(argv[1], argv[2])
+    problems = c.run()
+    for p in problems:
+        print(p)
+    if problems:
+        return 1
+    print("ok: %(images)d images, %(vehicles)d vehicles, %(pilots)d pilots, %(layouts)d layouts, "
+          "%(missions)d missions" % c.counts)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
