@@ -332,10 +332,12 @@ void gc_flush_free_list() {
 void gc_collect_all() {
     if (!gc_ready) gc_init();
     // Two cycles: the first may keep objects that were black when they died.
+    // Each sweeps even with nothing white, or a heap whose garbage is all
+    // black would never start the cycle that frees it.
     for (int round = 0; round < 2; ++round) {
         mark_until(std::numeric_limits<std::int64_t>::max());
         if (kVerify) heap_check();
-        if (!is_empty(gc_unmarked_list)) sweep();
+        sweep();
     }
     gc_flush_free_list();
     if (kVerify) mark_until(std::numeric_limits<std::int64_t>::max());
