@@ -48,6 +48,7 @@ ScriptedWindow& ScriptedWindow::AtUpdate(int updates, Action action) {
 
 ScriptedWindow& ScriptedWindow::CloseAfterUpdates(int updates) {
     closeAfter_ = updates;
+    closing_ = false;
     if (updates <= updates_) open_ = false;
     return *this;
 }
@@ -173,6 +174,10 @@ bool ScriptedWindow::Due(const Scheduled& s) const {
 }
 
 void ScriptedWindow::Process() {
+    if (closing_) {
+        closing_ = false;
+        open_ = false;
+    }
     for (;;) {
         // Events posted earlier go first; an action may post more.
         while (!posted_.empty()) {
@@ -230,7 +235,7 @@ void ScriptedWindow::WaitEvents() {
 
 void ScriptedWindow::UpdateDone() {
     ++updates_;
-    if (updates_ == closeAfter_) open_ = false;
+    if (updates_ == closeAfter_) closing_ = true;
 }
 
 void ScriptedWindow::SwapBuffers() {
@@ -238,6 +243,10 @@ void ScriptedWindow::SwapBuffers() {
     for (auto& [frame, action] : frameActions_)
         if (frame == frames_) action();
     if (glWindow_) glfwSwapBuffers(static_cast<GLFWwindow*>(glWindow_));
+    if (closing_) {
+        closing_ = false;
+        open_ = false;
+    }
 }
 
 void ScriptedWindow::Sleep(double seconds) {
@@ -253,6 +262,10 @@ void ScriptedWindow::Sleep(double seconds) {
 
 bool ScriptedWindow::Init() {
     if (failInit_) return false;
+    // A new start: the clock and the counters begin again.
+    closing_ = false;
+    now_ = slept_ = 0;
+    updates_ = frames_ = polls_ = waits_ = sleeps_ = 0;
     // Without a display the script still runs, only without OpenGL.
     glfwStarted_ = glfwInit() == GLFW_TRUE;
     initialised_ = true;

@@ -37,8 +37,10 @@ public:
     /// Runs [action] at the first event processing after [updates] updates
     /// have finished (0: the first processing of all).
     ScriptedWindow& AtUpdate(int updates, Action action);
-    /// Closes the window the moment update [updates] has finished, so exactly
-    /// that many updates run (the frame of that pass still renders).
+    /// Closes the window once update [updates] has finished and the frame
+    /// after it was shown (or at the next event processing, if that comes
+    /// first), so that many updates run and their last frame renders. A
+    /// catch-up batch already under way finishes first.
     ScriptedWindow& CloseAfterUpdates(int updates);
     /// Runs [action] just before frame [frame] (1 = first) is swapped.
     ScriptedWindow& AtFrame(int frame, Action action);
@@ -84,7 +86,7 @@ public:
     void FailInit(bool fail = true) { failInit_ = fail; }
     void FailOpen(bool fail = true) { failOpen_ = fail; }
 
-    // ---- counters and what the host set ---------------------------------
+    // ---- counters (since Init) and what the host set ----------------------
     int Updates() const { return updates_; }
     int Frames() const { return frames_; }
     int Polls() const { return polls_; }
@@ -154,6 +156,7 @@ private:
     std::vector<std::pair<int, Action>> frameActions_;
     long order_ = 0;
     int closeAfter_ = -1;
+    bool closing_ = false;  // close at the next swap or event processing
     int updates_ = 0, frames_ = 0, polls_ = 0, waits_ = 0, sleeps_ = 0;
     double slept_ = 0;
 };
