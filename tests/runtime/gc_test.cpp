@@ -58,8 +58,15 @@ bool IsWhite(const gc_object* o) { return static_cast<int>(o->flags & 3) == gc_m
 class Collector : public ::testing::Test {
 protected:
     void SetUp() override { gc_collect_all(); }
-    void SkipWhenVerifying() {
+};
+
+// The incremental schedule itself: the verifying build collects fully at
+// every safe point and quarantines freed blocks instead.
+class IncrementalCollector : public Collector {
+protected:
+    void SetUp() override {
         if (gc_verifying()) GTEST_SKIP() << "the verifying build collects fully at every safe point";
+        Collector::SetUp();
     }
 };
 
@@ -106,8 +113,7 @@ TEST_F(Collector, BarrierSavesAnObjectStoredIntoABlackObject) {
     EXPECT_TRUE(gc_is_live(child));
 }
 
-TEST_F(Collector, StoreWithoutBarrierIntoABlackObjectIsLost) {
-    SkipWhenVerifying();  // there the heap check reports it instead
+TEST_F(IncrementalCollector, StoreWithoutBarrierIntoABlackObjectIsLost) {
     Global<RawHolder*> holder = new RawHolder();
     gc_step();
     ASSERT_FALSE(IsWhite(holder.get()));
@@ -121,8 +127,7 @@ TEST_F(Collector, StoreWithoutBarrierIntoABlackObjectIsLost) {
     holder->raw = nullptr;
 }
 
-TEST_F(Collector, SweepsOnlyWhenGrowthExceedsFourMiB) {
-    SkipWhenVerifying();
+TEST_F(IncrementalCollector, SweepsOnlyWhenGrowthExceedsFourMiB) {
     struct Case {
         std::int64_t growth;
         bool sweeps;
@@ -149,8 +154,7 @@ TEST_F(Collector, SweepsOnlyWhenGrowthExceedsFourMiB) {
     }
 }
 
-TEST_F(Collector, StepMarksAtMost2500Objects) {
-    SkipWhenVerifying();
+TEST_F(IncrementalCollector, StepMarksAtMost2500Objects) {
     Global<Array<Object*>> many = Array<Object*>(6000);
     Array<Object*> elements = many;
     for (Int i = 0; i < elements.Length(); ++i) elements[i] = new Object();
@@ -166,8 +170,7 @@ TEST_F(Collector, StepMarksAtMost2500Objects) {
     EXPECT_GE(gc_stats().marked_objects, 6001);
 }
 
-TEST_F(Collector, SweepWithNothingUnmarkedIsSkipped) {
-    SkipWhenVerifying();
+TEST_F(IncrementalCollector, SweepWithNothingUnmarkedIsSkipped) {
     int markbit = gc_markbit;
     std::int64_t sweeps = gc_stats().sweeps;
     // Everything on the heap is reachable; the growth asks for a full step.
@@ -183,8 +186,7 @@ TEST_F(Collector, SweepWithNothingUnmarkedIsSkipped) {
     EXPECT_EQ(gc_stats().sweeps, sweeps + 1);
 }
 
-TEST_F(Collector, AllocationDestroysAtLeastItsOwnSizeOfGarbage) {
-    SkipWhenVerifying();
+TEST_F(IncrementalCollector, AllocationDestroysAtLeastItsOwnSizeOfGarbage) {
     struct Case {
         std::int64_t request;  // block size allocated after the sweep
         Int destroyed;         // of the 25 garbage blocks of 40 bytes
@@ -205,8 +207,7 @@ TEST_F(Collector, AllocationDestroysAtLeastItsOwnSizeOfGarbage) {
     }
 }
 
-TEST_F(Collector, SmallBlocksAreReusedThroughTheSizeClassCache) {
-    SkipWhenVerifying();  // the verifying build quarantines freed blocks
+TEST_F(IncrementalCollector, SmallBlocksAreReusedThroughTheSizeClassCache) {
     struct Case {
         std::int64_t size;
         bool reused;

@@ -103,6 +103,9 @@ int run(const char* name) {
     if (!std::strcmp(name, "dangling")) {
         if (!require_verifying()) return 3;
         hidden = new Object();
+        // The store's barrier keeps it through the first step; the second
+        // finds it unreachable and destroys it.
+        gc_step();
         gc_step();
         hidden->DebugText();
         std::puts("missed");
