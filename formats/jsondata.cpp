@@ -313,7 +313,9 @@ JSONDataItem* ParseDataItem(JSONTokeniser* tokeniser) {
         return item;
     }
     case TOKEN_STRING:
-        return new JSONString(static_cast<StringObject*>(token->value.get())->value);
+        // The scanner keeps escapes as written; decoding them here means a
+        // string written by ToJSONString reads back as the same text.
+        return new JSONString(DecodeJSONString(static_cast<StringObject*>(token->value.get())->value));
     case TOKEN_FLOAT:
         return new JSONFloat(static_cast<FloatObject*>(token->value.get())->value);
     case TOKEN_UNPARSED_FLOAT:
@@ -410,5 +412,70 @@ String EscapeJSONString(const String& text) {
     }
     if (run == 0) return text;
     if (n > run) out.Append(String(chars + run, n - run));
+    return out.ToString();
+}
+
+namespace {
+
+Int HexDigit(Int c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+String DecodeJSONString(const String& body) {
+    Int n = body.Length();
+    const char16_t* chars = body.Data();
+    Int i = 0;
+    while (i < n && chars[i] != '\\') ++i;
+    if (i == n) return body;
+    StringBuilder out;
+    out.Append(String(chars, i));
+    while (i < n) {
+        Int c = chars[i];
+        if (c != '\\' || i + 1 == n) {
+            out.AppendChar(c);
+            ++i;
+            continue;
+        }
+        Int e = chars[i + 1];
+        Int decoded = -1;
+        Int length = 2;
+        switch (e) {
+        case '"': decoded = '"'; break;
+        case '\\': decoded = '\\'; break;
+        case '/': decoded = '/'; break;
+        case 'b': decoded = '\b'; break;
+        case 'f': decoded = '\f'; break;
+        case 'n': decoded = '\n'; break;
+        case 'r': decoded = '\r'; break;
+        case 't': decoded = '\t'; break;
+        case 'u': {
+            Int value = 0;
+            for (Int k = 2; k < 6 && value >= 0; ++k) {
+                Int digit = i + k < n ? HexDigit(chars[i + k]) : -1;
+                value = digit < 0 ? -1 : value * 16 + digit;
+            }
+            if (value >= 0) {
+                decoded = value;
+                length = 6;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        if (decoded < 0) {
+            // Not an escape: keep both characters as they stand.
+            out.AppendChar(c);
+            out.AppendChar(e);
+        } else {
+            out.AppendChar(decoded);
+        }
+        i += length;
+    }
     return out.ToString();
 }

@@ -102,7 +102,7 @@ public:
     }
 };
 
-/// A JSON string; its text is kept exactly as it was read or given.
+/// A JSON string; the reader stores the decoded text.
 class JSONString : public JSONDataItem {
 public:
     /// The text.
@@ -211,3 +211,7 @@ JSONDataItem* ParseObject(JSONTokeniser* tokeniser);
 JSONDataItem* ParseArray(JSONTokeniser* tokeniser);
 /// The body of a JSON string literal for [text], without the quotes.
 String EscapeJSONString(const String& text);
+/// The text a string literal's body stands for: the escapes EscapeJSONString
+/// writes and "\u" with four hexadecimal digits are decoded; a backslash
+/// that starts no valid escape is kept with the character after it.
+String DecodeJSONString(const String& body);

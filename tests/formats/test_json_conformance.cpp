@@ -22,18 +22,14 @@ bool Accepted(JSONDataItem* item) {
     return item->dataType == JSON_OBJECT || item->dataType == JSON_ARRAY;
 }
 
-/// Read, write, read, write: the two written texts must agree. Strings keep
-/// escape sequences as written, so their backslashes are doubled on every
-/// write; documents whose first write holds a backslash only have to read
-/// back.
+/// Read, write, read, write: the two written texts must agree.
 void ExpectRoundTrip(const std::string& text) {
     Global<JSONDataItem*> first = ReadQuietly(text);
     ASSERT_TRUE(Accepted(first)) << text;
     std::string written = first->ToJSONString().ToUtf8();
     Global<JSONDataItem*> second = ReadQuietly(written);
     ASSERT_TRUE(Accepted(second)) << text << " wrote " << written;
-    if (written.find('\\') == std::string::npos)
-        EXPECT_EQ(second->ToJSONString().ToUtf8(), written) << text;
+    EXPECT_EQ(second->ToJSONString().ToUtf8(), written) << text;
 }
 
 TEST(JSONConformance, MustAccept) {

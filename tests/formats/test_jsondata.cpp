@@ -110,12 +110,26 @@ TEST(ReadJSON, DocumentShapes) {
     }
 }
 
-TEST(ReadJSON, StringsAreKeptAsWrittenAndEscapedOnOutput) {
-    // A backslash sequence is not decoded: the backslash stays in the value
-    // and is doubled when written.
-    JSONObject* root = static_cast<JSONObject*>(Read("{\"k\":\"a\\nb\"}"));
-    EXPECT_EQ(Utf8(root->GetItem("k", "")), "a\\nb");
-    EXPECT_EQ(Utf8(root->ToJSONString()), "{\"k\":\"a\\\\nb\"}");
+TEST(ReadJSON, EscapesAreDecodedOnReadingAndWrittenBackTheSame) {
+    // Reading decodes what writing encodes, so a saved string loads back
+    // unchanged instead of gaining a backslash on every round trip.
+    JSONObject* root = static_cast<JSONObject*>(Read("{\"k\":\"a\\nb\",\"a\\/b\":\"\\u00e9\\\"\"}"));
+    ASSERT_EQ(root->dataType, JSON_OBJECT);
+    EXPECT_EQ(root->GetItem("k", "").ToUtf8(), "a\nb");
+    EXPECT_EQ(root->GetItem("a/b", "").ToUtf8(), "\xc3\xa9\"");
+    EXPECT_EQ(Utf8(root->ToJSONString()), "{\"a\\/b\":\"\\u00E9\\\"\",\"k\":\"a\\nb\"}");
+
+    struct { const char* body; String text; } decoded[] = {
+        {"plain", String("plain")},
+        {"\\\"\\\\\\/\\b\\f\\n\\r\\t", String(u"\"\\/\b\f\n\r\t")},
+        {"\\u0041\\u20ac\\uFFFF", String(u"A\u20ac\uffff")},
+        {"\\u0000x", String(u"\u0000x", 2)},
+        // Not escapes: kept as written.
+        {"\\x\\u12\\u12G4", String("\\x\\u12\\u12G4")},
+        {"end\\", String("end\\")},
+        {"\\u004", String("\\u004")},
+    };
+    for (auto& c : decoded) EXPECT_EQ(Utf8(DecodeJSONString(String(c.body))), Utf8(c.text)) << c.body;
 
     struct { String in; const char* out; } cases[] = {
         {String("plain text ~"), "plain text ~"},
