@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <GL/gl.h>
+#include <GLFW/glfw3.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -41,8 +42,20 @@ struct Rgb {
 inline bool OpenTestWindow() {
     static int state = 0;  // 0 untried, 1 open, 2 failed
     if (state == 0) {
+        glfwSetErrorCallback([](int code, const char* text) { std::fprintf(stderr, "GLFW error %d: %s\n", code, text); });
         WindowSystem* ws = CurrentWindowSystem();
-        state = ws->Init() && ws->OpenWindow(800, 480) ? 1 : 2;
+        // Xvfb resets itself when its last client leaves, and refuses
+        // connections while it does: the previous test process may just have
+        // gone, so try again for a while before giving up.
+        for (int attempt = 0; attempt < 50 && state != 1; ++attempt) {
+            if (ws->Init() && ws->OpenWindow(800, 480)) {
+                state = 1;
+            } else {
+                ws->Terminate();
+                ::usleep(100 * 1000);
+            }
+        }
+        if (state != 1) state = 2;
     }
     return state == 1;
 }
