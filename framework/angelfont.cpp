@@ -1,0 +1,160 @@
+// Bitmap font loading, measuring and drawing. The description is data that
+// people edit, so rows naming codes outside 0-255 are dropped rather than
+// stored out of bounds, and drawing skips characters the font cannot hold.
+#include "framework/angelfont.h"
+
+#include "framework/app.h"
+
+namespace {
+
+String KernKey(Int first, Int second) {
+    return String::FromChar(first) + String("_") + String::FromChar(second);
+}
+
+/// Skips a bold or italic tag at [i], updating the flags; false when the
+/// text at [i] is not one of the four tags.
+Bool SkipTag(const String& text, Int& i, Bool& italic, Bool& bold) {
+    Int n = text.Length();
+    auto at = [&](Int k) -> Int { return i + k < n ? text[i + k] : 0; };
+    if (at(2) == '>' && (at(1) == 'i' || at(1) == 'b')) {
+        (at(1) == 'i' ? italic : bold) = true;
+        i += 3;
+        return true;
+    }
+    if (at(1) == '/' && at(3) == '>' && (at(2) == 'i' || at(2) == 'b')) {
+        (at(2) == 'i' ? italic : bold) = false;
+        i += 4;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+AngelFont::AngelFont() : kernPairs(new StringMap<KernPair*>()) {}
+
+Int AngelFont::LoadFont(const String& url) {
+    iniText = LoadString(url + String(".txt"));
+    ReadDescription(iniText);
+    image = LoadImage(url + String(".png"), 1, 0);
+    return 0;
+}
+
+Int AngelFont::ReadDescription(const String& text) {
+    Array<String> lines = text.Split(String("\n"));
+    for (const String& raw : lines) {
+        String line = raw.Trim();
+        if (line.Length() == 0 || line.StartsWith(String("id,")) || line.StartsWith(String("first,"))) continue;
+        Array<String> values = line.Split(String(","));
+        Int count = values.Length();
+        if (count == 3) {
+            Int first = values[0].Trim().ToInt();
+            Int second = values[1].Trim().ToInt();
+            if (first < 0 || first >= kCharCount || second < 0 || second >= kCharCount) continue;
+            kernPairs->Set(KernKey(first, second), new KernPair(first, second, values[2].Trim().ToInt()));
+        } else if (count >= 8) {
+            Int v[8];
+            for (Int k = 0; k < 8; ++k) v[k] = values[k].Trim().ToInt();
+            if (v[0] < 0 || v[0] >= kCharCount) continue;
+            chars[v[0]] = new Char(v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+            if (v[4] > height) height = v[4];
+            if (v[6] < heightOffset) heightOffset = v[6];
+        }
+    }
+    return 0;
+}
+
+Int AngelFont::Kerning(Int previous, Int c) {
+    if (!useKerning || previous < 0) return 0;
+    KernPair* pair = kernPairs->Get(KernKey(previous, c));
+    return pair ? pair->amount : 0;
+}
+
+Int AngelFont::TextHeight(const String& text) {
+    Int tallest = 0;
+    for (Int i = 0; i < text.Length(); ++i)
+        if (Char* g = Glyph(text[i]); g && g->height > tallest) tallest = g->height;
+    return tallest;
+}
+
+Int AngelFont::TextWidth(const String& text) {
+    Int width = 0;
+    Int previous = -1;
+    for (Int i = 0; i < text.Length(); ++i) {
+        Int c = text[i];
+        Char* g = Glyph(c);
+        if (!g) continue;
+        width += Kerning(previous, c);
+        width += g->xAdvance;
+        previous = c;
+    }
+    return width;
+}
+
+Int AngelFont::DrawTextLine(const String& text, Int x, Int y) {
+    xOffset = 0;
+    Int previous = -1;
+    for (Int i = 0; i < text.Length(); ++i) {
+        Int c = text[i];
+        Char* g = Glyph(c);
+        if (!g) continue;
+        xOffset += Kerning(previous, c);
+        g->Draw(image, x + xOffset, y);
+        xOffset += g->xAdvance;
+        previous = c;
+    }
+    return 0;
+}
+
+Int AngelFont::DrawHTMLLine(const String& text, Int x, Int y) {
+    Bool italic = false, bold = false;
+    Int th = TextHeight(text);
+    xOffset = 0;
+    Int previous = -1;
+    Int n = text.Length();
+    for (Int i = 0; i < n; ++i) {
+        // A "<" that opens none of the four tags is drawn like any character.
+        while (i < n && text[i] == '<' && SkipTag(text, i, italic, bold)) {}
+        if (i >= n) break;
+        Int c = text[i];
+        Char* g = Glyph(c);
+        if (!g) continue;
+        xOffset += Kerning(previous, c);
+        if (!italic) {
+            g->Draw(image, x + xOffset, y);
+            if (bold) g->Draw(image, x + xOffset + 1, y);
+        } else {
+            PushMatrix();
+            Transform(1, 0, -italicSkew, 1, italicSkew * static_cast<Float>(th) + static_cast<Float>(x + xOffset),
+                      static_cast<Float>(y));
+            g->Draw(image, 0, 0);
+            if (bold) g->Draw(image, 1, 0);
+            PopMatrix();
+        }
+        xOffset += g->xAdvance;
+        previous = c;
+    }
+    return 0;
+}
+
+Int AngelFont::DrawText(const String& text, Int x, Int y, Int align) {
+    switch (align) {
+    case 0: return DrawTextLine(text, x, y);
+    case 1: return DrawTextLine(text, x - TextWidth(text) / 2, y);
+    case 2: return DrawTextLine(text, x - TextWidth(text), y);
+    default: return 0;
+    }
+}
+
+Int AngelFont::DrawHTML(const String& text, Int x, Int y, Int align) {
+    switch (align) {
+    case 0: return DrawHTMLLine(text, x, y);
+    case 1: return DrawHTMLLine(text, x - TextWidth(StripHTML(text)) / 2, y);
+    case 2: return DrawHTMLLine(text, x - TextWidth(StripHTML(text)), y);
+    default: return 0;
+    }
+}
+
+String StripHTML(const String& text) {
+    return text.Replace(String("</"), String("<")).Replace(String("<b>"), String()).Replace(String("<i>"), String());
+}
