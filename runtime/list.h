@@ -120,6 +120,7 @@ public:
         for (Node* node = head_->succ; node != head_.get(); node = node->succ) out[i++] = node->data;
         return out;
     }
+    using Object::Equals;
     /// Element equality used by removal: identity for objects, text for strings.
     virtual Bool Equals(const T& a, const T& b) { return a == b; }
     Bool Contains(const T& value) {

@@ -116,19 +116,18 @@ Bool operator>(const String& a, const String& b) { return Compare(a, b) > 0; }
 Bool operator<=(const String& a, const String& b) { return Compare(a, b) <= 0; }
 Bool operator>=(const String& a, const String& b) { return Compare(a, b) >= 0; }
 
+// The library's search scans for the first unit before comparing blocks,
+// which is several times faster than a block compare at every position. Its
+// rules for an empty or too long sub are the ones this type promises.
 Int String::Find(const String& sub, Int start) const {
     if (start < 0) start = 0;
-    Int n = sub.Length();
-    for (Int i = start; i <= Length() - n; ++i)
-        if (same_chars(Data() + i, sub.Data(), n)) return i;
-    return -1;
+    std::size_t at = View().find(sub.View(), static_cast<std::size_t>(start));
+    return at == std::u16string_view::npos ? -1 : static_cast<Int>(at);
 }
 
 Int String::FindLast(const String& sub) const {
-    Int n = sub.Length();
-    for (Int i = Length() - n; i >= 0; --i)
-        if (same_chars(Data() + i, sub.Data(), n)) return i;
-    return -1;
+    std::size_t at = View().rfind(sub.View());
+    return at == std::u16string_view::npos ? -1 : static_cast<Int>(at);
 }
 
 Bool String::StartsWith(const String& sub) const {

@@ -48,6 +48,8 @@ public:
     /// Code unit at [index]; the caller keeps it in range.
     Int operator[](Int index) const { return rep_->chars[index]; }
     const char16_t* Data() const { return rep_->chars; }
+    /// The code units as a view; valid while this string lives.
+    std::u16string_view View() const { return {rep_->chars, static_cast<std::size_t>(rep_->length)}; }
 
     Int Find(const String& sub, Int start = 0) const;
     Int FindLast(const String& sub) const;
