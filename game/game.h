@@ -1,0 +1,108 @@
+// The battle screen's record: the fields of one battle, the global currentGame
+// through which units, dialogue pages, path-finding nodes and mission
+// commands reach it, and the operations of the screen in their fixed order.
+// This file's .cpp holds the record and the two small operations the rules
+// call (SetCombatants, ClearSelection); the controller and the drawing of the
+// battle define the other operations in their own files.
+#pragma once
+
+#include "formats/level.h"
+#include "framework/graphics.h"
+#include "game/gravenhull.h"
+#include "runtime/runtime.h"
+
+class AStarNode;
+class AStarPath;
+class Dialogue;
+class Mission;
+class Vehicle;
+
+/// Ids of the battle screen's buttons.
+enum BattleButton : Int { kButtonEndTurn = 0, kButtonRestart = 1, kButtonQuit = 2, kButtonGrid = 3 };
+
+/// Results of CheckBattleResult.
+enum BattleResult : Int { kBattleGoingOn = 0, kBattleWon = 1, kBattleLost = 2 };
+
+/// One battle, a mission or an arcade battle, and the screen that shows it.
+class Game : public GameState {
+public:
+    /// A battle with no level, no units and no pages, in turn 1.
+    Game();
+
+    /// An arcade battle rather than a mission.
+    Bool arcade = false;
+    /// The battlefield map; set by the set-up or a mission's layout command.
+    Ref<TileEditorLevel> level;
+    /// Set once any unit is created with the escort flag.
+    Bool hasEscort = false;
+    /// Every unit on the field in creation order, the order of every sweep and tie-break.
+    Ref<List<Vehicle*>> vehicles;
+    /// The script of a mission battle; null in arcade battles.
+    Ref<Mission> mission;
+    /// The player unit the player selected.
+    Ref<Vehicle> selected;
+    /// Escape was hit in this update.
+    Bool skipRequested = false;
+    /// Pages waiting to be read; pages append themselves when set up.
+    Ref<List<Dialogue*>> dialogues;
+    /// The two units of the last attack, shown in the combat close-up.
+    Ref<Vehicle> attacker;
+    Ref<Vehicle> defender;
+    /// Destroyed units of faction 0 waiting to be brought back.
+    Ref<List<Vehicle*>> downed;
+    /// Scenery set and cleared by mission commands.
+    Ref<Image> foreground;
+    Ref<Image> midground;
+    Ref<Image> background;
+    /// Enemy units destroyed in this battle.
+    Int kills = 0;
+    /// The arcade battle is lost and its final pages are queued.
+    Bool gameOver = false;
+    /// Number of the current turn.
+    Int turns = 1;
+    /// Destination clicked once for selected, waiting for the second click.
+    Ref<AStarNode> pendingNode;
+    /// The reachable area of selected.
+    Ref<AStarPath> area;
+    /// The unit under the mouse, found while drawing.
+    Ref<Vehicle> hovered;
+    /// Grid overlay toggled by the "Grid" button.
+    Bool showGrid = false;
+
+    /// One update of the battle: pages, the script, slides, orders, enemy moves, turns.
+    Int OnUpdate() override;
+    /// "End Turn", "Restart", "Quit" and "Grid".
+    Int OnButton(Button* button) override;
+    /// Scenery, map, units, close-up and the current page.
+    Int OnRender() override;
+
+    /// Adds the four buttons of the battle screen.
+    virtual Int CreateButtons();
+    /// Brings back the downed squad and repairs the rest between waves.
+    virtual Int RestoreSquad();
+    /// kBattleGoingOn, kBattleWon or kBattleLost.
+    virtual Int CheckBattleResult();
+    /// The cells [unit] may not enter: terrain and every other unit.
+    virtual Array<Array<Bool>> BuildBlockedGrid(Vehicle* unit);
+    /// Records the two units of an attack for the close-up.
+    virtual Int SetCombatants(Vehicle* attacker, Vehicle* defender);
+    /// Drops the selection, its pending destination and its area.
+    virtual Int ClearSelection();
+    /// The map, units, reach, area, planned way, side panel and prediction.
+    virtual Int DrawBattlefield();
+    /// The close-up of the last attack's two units.
+    virtual Int DrawCombatScene();
+    /// Whether some player unit can still walk or attack this turn.
+    virtual Bool PlayerHasActionsLeft();
+
+    /// The mission set-up: makes this the current battle; returns it.
+    virtual Game* StartMission(Int number);
+    /// The arcade set-up: makes this the current battle; returns it.
+    virtual Game* StartArcade();
+
+    void Mark() override;
+};
+
+/// The battle being played; units, pages, nodes and mission commands reach it
+/// only through this. Set by the set-ups and never cleared.
+extern Global<Game*> currentGame;
