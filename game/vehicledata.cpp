@@ -72,10 +72,7 @@ Int TableRow::KeywordField(Int column, const char* what, const char* const* keyw
 
 Image* LoadSpriteSheet(const String& path, Int frameWidth, Int frameHeight, Int frames, Int flags) {
     Image* sheet = LoadImage(path, 1, 0);
-    if (!sheet) {
-        Print(String("Cannot load image ") + path);
-        return nullptr;
-    }
+    if (!sheet) return nullptr;  // the image loader has named the file
     // A grab that does not fit ends the program, so check the fit first: the
     // frames fill the sheet row by row from its top-left corner.
     Int perRow = frameWidth > 0 ? sheet->Width() / frameWidth : 0;

@@ -67,9 +67,9 @@ Int LoadVehicles();
 Int ReadVehicleTable(const String& text, const String& file);
 
 /// Loads [path] as one picture and cuts [frames] frames of [frameWidth] x
-/// [frameHeight] from its top-left corner on. A missing picture, or one too
-/// small for the frames, is reported naming the file and gives null, so a
-/// bad sheet never ends the program.
+/// [frameHeight] from its top-left corner on. A missing picture gives null;
+/// so does one too small for the frames, reported naming the file, since
+/// cutting frames outside a picture would end the program.
 Image* LoadSpriteSheet(const String& path, Int frameWidth, Int frameHeight, Int frames, Int flags);
 
 /// One line of a comma-separated table split into fields. Columns past the
@@ -108,6 +108,8 @@ private:
 /// short of [fullFields] or longer are reported but still read.
 template <class F>
 void ForEachTableRow(const String& text, const String& file, Int minFields, Int fullFields, F onRow) {
+    // A missing file reads as empty text; without its rows no battle can be built.
+    if (text.Length() == 0) Print(file + String(" is missing or empty: no rows loaded"));
     Array<String> lines = text.Split(String("\n"));
     for (Int i = 1; i < lines.Length(); ++i) {
         TableRow row(file, i + 1, lines[i].Split(String(",")));

@@ -168,13 +168,24 @@ TEST_F(Tables, ExtraFieldsAreReportedAndIgnored) {
 }
 
 TEST_F(Tables, HeaderOnlyEmptyAndMissingFilesGiveEmptyTables) {
-    for (const char* text : {"", "id,name\n", "1,x,X,jsf,1,1,1,1,1,shuttle,a,b"}) {
+    struct Case {
+        const char* text;
+        const char* out;
+    };
+    const Case cases[] = {
+        // A file that cannot be read arrives as empty text.
+        {"", "vehicles.csv is missing or empty: no rows loaded\npilots.csv is missing or empty: no rows loaded\n"},
+        {"id,name\n", ""},
+        {"1,x,X,jsf,1,1,1,1,1,shuttle,a,b", ""},
+    };
+    for (const Case& c : cases) {
+        const char* text = c.text;
         vehiclesByName = new StringMap<VehicleData*>();
         pilotsById = new IntMap<PilotData*>();
         testing::internal::CaptureStdout();
         ReadVehicleTable(String(text), String("vehicles.csv"));
         ReadPilotTable(String(text), String("pilots.csv"));
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << text;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.out) << text;
         // The first line is the header whatever it holds, even a valid row.
         EXPECT_EQ(vehiclesByName->Count(), 0) << text;
         EXPECT_EQ(pilotsById->Count(), 0) << text;
