@@ -1,0 +1,197 @@
+// The whole-game harness: the game's thread, the hand-over after every frame
+// and the frame read-back.
+#include "tests/game/harness.h"
+
+#include <GL/gl.h>
+#include <GLFW/glfw3.h>
+
+#include <atomic>
+#include <climits>
+#include <filesystem>
+
+#include "host/entry.h"
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+namespace {
+
+/// Set by the first Start of the process; see the note in harness.h.
+std::atomic<bool> gameRan{false};
+
+void CreateGame() { new GravenHullGame(); }
+
+}  // namespace
+
+/// The scripted window as the host sees it, with one addition: after each
+/// frame is swapped the game thread hands control back to the test.
+class Harness::PausingWindow final : public WindowSystem {
+public:
+    PausingWindow(Harness& harness, ScriptedWindow& inner) : harness_(harness), inner_(inner) {}
+
+    bool Init() override { return inner_.Init(); }
+    void Terminate() override { inner_.Terminate(); }
+    void DesktopSize(int* width, int* height) override { inner_.DesktopSize(width, height); }
+    bool OpenWindow(int width, int height) override { return inner_.OpenWindow(width, height); }
+    void SetWindowPos(int x, int y) override { inner_.SetWindowPos(x, y); }
+    void SetTitle(const std::string& title) override { inner_.SetTitle(title); }
+    void GetWindowSize(int* width, int* height) override { inner_.GetWindowSize(width, height); }
+    bool IsOpen() override { return inner_.IsOpen(); }
+    bool IsActive() override { return inner_.IsActive(); }
+    bool IsIconified() override { return inner_.IsIconified(); }
+    void SetListener(WindowListener* listener) override { inner_.SetListener(listener); }
+    void PollEvents() override { inner_.PollEvents(); }
+    void WaitEvents() override { inner_.WaitEvents(); }
+    void SwapBuffers() override {
+        // The back buffer holds no defined picture after the swap: read it first.
+        harness_.ReadFrame();
+        inner_.SwapBuffers();
+        harness_.FrameDone();
+    }
+    double Time() override { return inner_.Time(); }
+    void Sleep(double seconds) override { inner_.Sleep(seconds); }
+    void GetMousePos(int* x, int* y) override { inner_.GetMousePos(x, y); }
+    int JoystickAxes(float* axes, int max) override { return inner_.JoystickAxes(axes, max); }
+    int JoystickButtons(unsigned char* buttons, int max) override { return inner_.JoystickButtons(buttons, max); }
+    void UpdateDone() override { inner_.UpdateDone(); }
+
+private:
+    Harness& harness_;
+    ScriptedWindow& inner_;
+};
+
+Harness::Harness() : pausing_(std::make_unique<PausingWindow>(*this, window_)) {}
+
+Harness::~Harness() {
+    if (thread_.joinable()) {
+        // The game is paused here; let it run on until the close is seen.
+        window_.Close();
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            target_ = INT_MAX;
+            gameTurn_ = true;
+            cv_.notify_all();
+        }
+        thread_.join();
+    }
+    SetWindowSystem(nullptr);
+}
+
+std::string Harness::FramesDir() { return std::string(GRAVENHULL_BINARY_DIR) + "/frames"; }
+
+bool Harness::Start() {
+    if (gameRan.exchange(true)) {
+        ADD_FAILURE() << "A game already ran in this process: run one harness test per process "
+                         "(ctest does; by hand, select one test with --gtest_filter).";
+        return false;
+    }
+    SetWindowSystem(pausing_.get());
+    std::unique_lock<std::mutex> lock(mutex_);
+    running_ = true;
+    gameTurn_ = true;
+    target_ = 0;
+    thread_ = std::thread(&Harness::GameThread, this);
+    cv_.wait(lock, [this] { return !gameTurn_; });
+    if (!running_) {
+        ADD_FAILURE() << "The game ended before its first frame";
+        return false;
+    }
+    return true;
+}
+
+void Harness::GameThread() {
+    static char name[] = "gravenhull-harness";
+    static char* argv[] = {name, nullptr};
+    zolvan_main(1, argv, CreateGame);
+    std::unique_lock<std::mutex> lock(mutex_);
+    running_ = false;
+    gameTurn_ = false;
+    cv_.notify_all();
+}
+
+void Harness::FrameDone() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (window_.Updates() < target_) return;
+    gameTurn_ = false;
+    cv_.notify_all();
+    cv_.wait(lock, [this] { return gameTurn_; });
+}
+
+void Harness::RunTo(int updates) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!running_) {
+        ADD_FAILURE() << "The game has ended; nothing more runs";
+        return;
+    }
+    target_ = updates;
+    gameTurn_ = true;
+    cv_.notify_all();
+    cv_.wait(lock, [this] { return !gameTurn_; });
+}
+
+void Harness::RunUpdates(int n) {
+    if (n > 0) RunTo(window_.Updates() + n);
+}
+
+void Harness::ReadFrame() {
+    if (!window_.HasContext()) return;
+    frame_.resize(static_cast<size_t>(kWidth) * kHeight * 4);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, frame_.data());
+    hasFrame_ = glGetError() == GL_NO_ERROR;
+}
+
+// ---- input ------------------------------------------------------------------
+
+void Harness::MoveMouse(int x, int y) { window_.MoveMouse(x, y); }
+void Harness::Press() { window_.Press(0); }
+void Harness::Release() { window_.Release(0); }
+
+// Releases are posted right after the update that saw the press, so they
+// reach the game before anything the test posts afterwards.
+
+void Harness::Click(int x, int y) {
+    window_.MoveMouse(x, y);
+    window_.Press(0);
+    RunUpdates(1);
+    window_.Release(0);
+    RunUpdates(1);
+}
+
+void Harness::KeyHit(int key) {
+    window_.KeyPress(key);
+    RunUpdates(1);
+    window_.KeyRelease(key);
+}
+
+void Harness::HoldKey(int key) { window_.KeyPress(key); }
+void Harness::ReleaseKey(int key) { window_.KeyRelease(key); }
+
+// ---- frames -----------------------------------------------------------------
+
+bool Harness::Capture(const std::string& name) {
+    if (!hasFrame_) return false;
+    std::error_code error;
+    std::filesystem::create_directories(FramesDir(), error);
+    std::string path = FramesDir() + "/" + name;
+    // OpenGL's rows run bottom-up, PNG's top-down; the alpha the window
+    // holds means nothing on screen, so the picture is written as RGB.
+    std::vector<unsigned char> rgb(static_cast<size_t>(kWidth) * kHeight * 3);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const unsigned char* from = frame_.data() + (static_cast<size_t>(kHeight - 1 - y) * kWidth + x) * 4;
+            unsigned char* to = rgb.data() + (static_cast<size_t>(y) * kWidth + x) * 3;
+            to[0] = from[0], to[1] = from[1], to[2] = from[2];
+        }
+    int ok = stbi_write_png(path.c_str(), kWidth, kHeight, 3, rgb.data(), kWidth * 3);
+    if (!ok) ADD_FAILURE() << "Cannot write " << path;
+    return ok != 0;
+}
+
+std::uint32_t Harness::Pixel(int x, int y) const {
+    if (!hasFrame_ || x < 0 || y < 0 || x >= kWidth || y >= kHeight) return 0;
+    const unsigned char* p = frame_.data() + (static_cast<size_t>(kHeight - 1 - y) * kWidth + x) * 4;
+    return (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
+}
