@@ -12,10 +12,12 @@
 extern const char* const kLevelLayoutFolder;
 /// Where the editor saves levels, relative to the working directory.
 extern const char* const kLevelSaveFolder;
-/// Largest width or height in cells a level file may ask for.
-constexpr Int kMaxLevelSide = 1024;
+/// Largest width or height in cells a level file may ask for. With the
+/// layer limit this bounds what a short hand-edited file can make the loader
+/// allocate (16 layers of 512 x 512 cells).
+constexpr Int kMaxLevelSide = 512;
 /// Most layers a level keeps; a file with more is cut short.
-constexpr Int kMaxLevelLayers = 64;
+constexpr Int kMaxLevelLayers = 16;
 
 /// One layer's grid of cells, indexed column first: data[x][y].
 class TileEditorLayer : public Object {

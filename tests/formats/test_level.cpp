@@ -119,6 +119,7 @@ TEST(TileEditorLevel, BrokenFilesLoadAsFarAsTheyCanAndSaySo) {
          "Level file 'test.json': width -3 is out of range, using 32"},
         {"{\"width\":2,\"height\":100000000,\"layers\":{\"0\":\"1,\"}}", 2, 32, 32, 32, "0 ",
          "height 100000000 is out of range, using 32"},
+        {"{\"width\":512,\"height\":513,\"layers\":{}}", 512, 32, 32, 32, "", "height 513 is out of range, using 32"},
         {"{\"width\":\"wide\",\"height\":2,\"layers\":{}}", 32, 2, 32, 32, "",
          "Unsupported conversion to Int for wide"},
         {"{\"width\":2,\"height\":2,\"tilewidth\":0,\"tileheight\":-8,\"layers\":{}}", 2, 2, 32, 32, "",
@@ -153,7 +154,8 @@ TEST(TileEditorLevel, LayerCountIsCapped) {
     std::string printed;
     Global<TileEditorLevel*> level = ReadLevel(text, &printed);
     EXPECT_EQ(level->layers->Count(), kMaxLevelLayers);
-    EXPECT_NE(printed.find("has more than 64 layers"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("has more than " + std::to_string(kMaxLevelLayers) + " layers"), std::string::npos)
+        << printed;
     EXPECT_EQ(printed.find('\n'), printed.size() - 1) << "reported once: " << printed;
 }
 
