@@ -72,7 +72,9 @@ public:
 
 // ---- collector state -------------------------------------------------------
 
+/// The colour that means white in the current cycle (0 or 1).
 extern int gc_markbit;
+/// Bytes of the objects waiting on the free list.
 extern Int gc_free_bytes;
 
 /// Counters for tests and benchmarks; all in bytes unless named otherwise.
@@ -91,12 +93,20 @@ gc_stats_t gc_stats();
 struct gc_list_counts_t { Int unmarked, queued, marked, free_; };
 gc_list_counts_t gc_list_counts();
 
+/// Makes the four lists empty; runs on first use if start-up has not.
 void gc_init();
+/// A block of at least [size] bytes for an object about to be constructed;
+/// destroys at least as many bytes of garbage first.
 void* gc_allocate(std::size_t size);
+/// Returns the block of a destroyed object to the size-class cache or heap.
 void gc_release(gc_object* block, std::uint32_t size);
+/// The barrier's slow path: moves a white object to the queued list.
 void gc_mark_queued_slow(gc_object* p);
+/// Marks a white object black at once and runs its Mark.
 void gc_mark_now(gc_object* p);
+/// Queues every root (every Global).
 void gc_mark_roots();
+/// One bounded collection step: the safe point after each callback.
 void gc_step();
 /// Finishes marking, sweeps and destroys all garbage: for shut-down and tests.
 void gc_collect_all();

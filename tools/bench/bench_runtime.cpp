@@ -136,28 +136,46 @@ void ShortLived_Boehm(benchmark::State& state) {
 }
 
 // ---- a long-lived graph of 100,000 objects with churn ------------------------------
+// 1000 chains of 100 nodes held by one array; each node also points at a
+// random node of the first chain. Churn replaces a random node by a new one
+// in its chain and in the array, so the replaced node becomes garbage and the
+// live graph keeps its size.
+
+constexpr int kChain = 100;
 
 Global<Array<Node*>> graph;
+
+template <class N>
+void Link(N** nodes, std::mt19937& random) {
+    for (int i = 0; i < kGraph; ++i) {
+        nodes[i]->a = i % kChain == kChain - 1 ? nullptr : nodes[i + 1];
+        nodes[i]->b = nodes[random() % kChain];
+    }
+}
+
+// Puts [n] in place of node [k]; returns the node it replaced.
+template <class N, class Slots>
+N* Replace(Slots& nodes, int k, N* n, std::mt19937& random) {
+    N* old = nodes[k];
+    n->a = old->a;
+    n->b = nodes[random() % kChain];
+    if (k % kChain != 0) nodes[k - 1]->a = n;
+    nodes[k] = n;
+    return old;
+}
 
 void Graph_Collector(benchmark::State& state) {
     std::mt19937 random(1);
     Array<Node*> nodes(kGraph);
     graph = nodes;
-    for (int i = 0; i < kGraph; ++i) nodes[i] = new Node();
-    for (int i = 0; i < kGraph; ++i) {
-        nodes[i]->a = nodes[random() % kGraph];
-        nodes[i]->b = nodes[random() % kGraph];
-    }
+    std::vector<Node*> plain(kGraph);
+    for (int i = 0; i < kGraph; ++i) nodes[i] = plain[i] = new Node();
+    Link(plain.data(), random);
     gc_collect_all();
     FrameTimer timer;
     for (auto _ : state) {
         timer.Begin();
-        for (int i = 0; i < kPerFrame; ++i) {
-            Node* n = new Node();
-            n->a = nodes[random() % kGraph];
-            n->b = nodes[random() % kGraph];
-            nodes[random() % kGraph] = n;
-        }
+        for (int i = 0; i < kPerFrame; ++i) Replace(nodes, static_cast<int>(random() % kGraph), new Node(), random);
         timer.Step();
         timer.End();
     }
@@ -170,22 +188,12 @@ void Graph_NewDelete(benchmark::State& state) {
     std::mt19937 random(1);
     std::vector<PlainNode*> nodes(kGraph);
     for (auto& n : nodes) n = new PlainNode();
-    for (auto* n : nodes) {
-        n->a = nodes[random() % kGraph];
-        n->b = nodes[random() % kGraph];
-    }
+    Link(nodes.data(), random);
     FrameTimer timer;
     for (auto _ : state) {
         timer.Begin();
-        for (int i = 0; i < kPerFrame; ++i) {
-            auto* n = new PlainNode();
-            n->a = nodes[random() % kGraph];
-            n->b = nodes[random() % kGraph];
-            // The owner knows the replaced node is no longer wanted.
-            PlainNode*& slot = nodes[random() % kGraph];
-            delete slot;
-            slot = n;
-        }
+        for (int i = 0; i < kPerFrame; ++i)
+            delete Replace(nodes, static_cast<int>(random() % kGraph), new PlainNode(), random);
         timer.End();
     }
     timer.Report(state);
@@ -194,24 +202,23 @@ void Graph_NewDelete(benchmark::State& state) {
 
 PlainNode** boehm_graph = nullptr;
 
+PlainNode** BoehmGraph(std::mt19937& random) {
+    auto** nodes = static_cast<PlainNode**>(GC_MALLOC(sizeof(PlainNode*) * kGraph));
+    for (int i = 0; i < kGraph; ++i) nodes[i] = new (GC_MALLOC(sizeof(PlainNode))) PlainNode();
+    Link(nodes, random);
+    return nodes;
+}
+
 void Graph_Boehm(benchmark::State& state) {
     std::mt19937 random(1);
-    boehm_graph = static_cast<PlainNode**>(GC_MALLOC(sizeof(PlainNode*) * kGraph));
-    for (int i = 0; i < kGraph; ++i) boehm_graph[i] = new (GC_MALLOC(sizeof(PlainNode))) PlainNode();
-    for (int i = 0; i < kGraph; ++i) {
-        boehm_graph[i]->a = boehm_graph[random() % kGraph];
-        boehm_graph[i]->b = boehm_graph[random() % kGraph];
-    }
+    boehm_graph = BoehmGraph(random);
     GC_gcollect();
     FrameTimer timer;
     for (auto _ : state) {
         timer.Begin();
-        for (int i = 0; i < kPerFrame; ++i) {
-            auto* n = new (GC_MALLOC(sizeof(PlainNode))) PlainNode();
-            n->a = boehm_graph[random() % kGraph];
-            n->b = boehm_graph[random() % kGraph];
-            boehm_graph[random() % kGraph] = n;
-        }
+        for (int i = 0; i < kPerFrame; ++i)
+            Replace(boehm_graph, static_cast<int>(random() % kGraph), new (GC_MALLOC(sizeof(PlainNode))) PlainNode(),
+                    random);
         timer.End();
     }
     timer.Report(state);
@@ -224,8 +231,9 @@ void FullCollection_Collector(benchmark::State& state) {
     std::mt19937 random(1);
     Array<Node*> nodes(kGraph);
     graph = nodes;
-    for (int i = 0; i < kGraph; ++i) nodes[i] = new Node();
-    for (int i = 0; i < kGraph; ++i) nodes[i]->a = nodes[random() % kGraph];
+    std::vector<Node*> plain(kGraph);
+    for (int i = 0; i < kGraph; ++i) nodes[i] = plain[i] = new Node();
+    Link(plain.data(), random);
     for (auto _ : state) gc_collect_all();
     state.SetItemsProcessed(state.iterations() * kGraph);
     graph = Array<Node*>();
@@ -234,9 +242,7 @@ void FullCollection_Collector(benchmark::State& state) {
 
 void FullCollection_Boehm(benchmark::State& state) {
     std::mt19937 random(1);
-    boehm_graph = static_cast<PlainNode**>(GC_MALLOC(sizeof(PlainNode*) * kGraph));
-    for (int i = 0; i < kGraph; ++i) boehm_graph[i] = new (GC_MALLOC(sizeof(PlainNode))) PlainNode();
-    for (int i = 0; i < kGraph; ++i) boehm_graph[i]->a = boehm_graph[random() % kGraph];
+    boehm_graph = BoehmGraph(random);
     for (auto _ : state) GC_gcollect();
     state.SetItemsProcessed(state.iterations() * kGraph);
     boehm_graph = nullptr;
