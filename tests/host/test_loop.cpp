@@ -1,10 +1,18 @@
 // The host's main loop against the scripted window: the update schedule and
 // its catch-up limit, suspension on iconify, focus changes, event-driven
-// mode, the hand-over from timed to event-driven mode, and what input the
-// updates see.
+// mode, the hand-over from timed to event-driven mode, what input the
+// updates see, and frames captured from the real OpenGL context.
 #include <GLFW/glfw3.h>
 
 #include <cmath>
+#include <cstdio>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
 
 #include "tests/host/test_loop_app.h"
 
@@ -178,4 +186,38 @@ TEST(LoopDeathTest, WindowWithoutSizeAbortsAtStart) {
             (new looptest::RecordingApp(&rec))->Run();
         },
         "");
+}
+
+TEST_F(LoopTest, FramesRenderIntoARealContextAndCaptureToPng) {
+    ASSERT_TRUE(win.HasContext()) << "no display: run the tests under xvfb-run";
+    std::string path = std::string(GRAVENHULL_BINARY_DIR) + "/loop_capture.png";
+    std::remove(path.c_str());
+    rec.onCreate = [&] { app->SetUpdateRate(60); };
+    rec.onRender = [&] {
+        // Orange in the bottom-left quarter on blue, to see the orientation.
+        glClearColor(0, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 400, 240);  // OpenGL's origin is bottom-left
+        glClearColor(1, 0.5f, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    };
+    win.CaptureFrame(3, path);
+    win.CloseAfterUpdates(3);
+    Run();
+
+    int w = 0, h = 0, channels = 0;
+    unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &channels, 3);
+    ASSERT_NE(pixels, nullptr) << path;
+    EXPECT_EQ(w, 800);
+    EXPECT_EQ(h, 480);
+    const unsigned char* left = pixels + (400 * 800 + 100) * 3;   // bottom left
+    const unsigned char* right = pixels + (100 * 800 + 100) * 3;  // top left
+    EXPECT_EQ(left[0], 255);
+    EXPECT_NEAR(left[1], 128, 1);
+    EXPECT_EQ(left[2], 0);
+    EXPECT_EQ(right[0], 0);
+    EXPECT_EQ(right[2], 255);
+    stbi_image_free(pixels);
 }
