@@ -212,12 +212,12 @@ TEST_F(LoopTest, FramesRenderIntoARealContextAndCaptureToPng) {
     ASSERT_NE(pixels, nullptr) << path;
     EXPECT_EQ(w, 800);
     EXPECT_EQ(h, 480);
-    const unsigned char* left = pixels + (400 * 800 + 100) * 3;   // bottom left
-    const unsigned char* right = pixels + (100 * 800 + 100) * 3;  // top left
-    EXPECT_EQ(left[0], 255);
-    EXPECT_NEAR(left[1], 128, 1);
-    EXPECT_EQ(left[2], 0);
-    EXPECT_EQ(right[0], 0);
-    EXPECT_EQ(right[2], 255);
+    const unsigned char* bottom = pixels + (400 * 800 + 100) * 3;   // bottom left
+    const unsigned char* top = pixels + (100 * 800 + 100) * 3;  // top left
+    EXPECT_EQ(bottom[0], 255);
+    EXPECT_NEAR(bottom[1], 128, 1);
+    EXPECT_EQ(bottom[2], 0);
+    EXPECT_EQ(top[0], 0);
+    EXPECT_EQ(top[2], 255);
     stbi_image_free(pixels);
 }
