@@ -402,11 +402,11 @@ String EscapeJSONString(const String& text) {
         case '\b': out.Append(String("\\b")); break;
         case '\f': out.Append(String("\\f")); break;
         default:
-            if (c > 127) {
-                out.Append(String("\\u"));
-                for (Int shift = 12; shift >= 0; shift -= 4) out.AppendChar(hex[(c >> shift) & 15]);
-            }
-            // Other control characters are dropped.
+            // Everything else, control characters included, as a \u escape:
+            // dropping controls would let two keys that differ only in them
+            // collide, and the reader decodes the escape back.
+            out.Append(String("\\u"));
+            for (Int shift = 12; shift >= 0; shift -= 4) out.AppendChar(hex[(c >> shift) & 15]);
             break;
         }
     }

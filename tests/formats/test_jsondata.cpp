@@ -119,6 +119,16 @@ TEST(ReadJSON, EscapesAreDecodedOnReadingAndWrittenBackTheSame) {
     EXPECT_EQ(root->GetItem("a/b", "").ToUtf8(), "\xc3\xa9\"");
     EXPECT_EQ(Utf8(root->ToJSONString()), "{\"a\\/b\":\"\\u00E9\\\"\",\"k\":\"a\\nb\"}");
 
+    // Keys that differ only in a control character stay two keys when
+    // written, and keep their order when read back.
+    Global<JSONObject*> keys = new JSONObject();
+    keys->AddPrim(String(u"a\u0001b"), 1);
+    keys->AddPrim(String("ab"), 2);
+    keys->AddPrim(String("a@"), 3);
+    std::string written = Utf8(keys->ToJSONString());
+    EXPECT_EQ(written, "{\"a\\u0001b\":1,\"a@\":3,\"ab\":2}");
+    EXPECT_EQ(Utf8(Read(written)->ToJSONString()), written);
+
     struct { const char* body; String text; } decoded[] = {
         {"plain", String("plain")},
         {"\\\"\\\\\\/\\b\\f\\n\\r\\t", String(u"\"\\/\b\f\n\r\t")},
@@ -138,7 +148,7 @@ TEST(ReadJSON, EscapesAreDecodedOnReadingAndWrittenBackTheSame) {
         {String(u"caf\u00e9"), "caf\\u00E9"},
         {String(u"\u20ac\uffff"), "\\u20AC\\uFFFF"},
         {String(u"\n\r\t\b\f"), "\\n\\r\\t\\b\\f"},
-        {String(u"a\u0001b\u001fc\u0000"), "abc"},  // other controls are dropped
+        {String(u"a\u0001b\u001fc"), "a\\u0001b\\u001Fc"},  // other controls are kept as escapes
         {String(u"\u007f"), "\x7f"},
         {String(), ""},
     };
