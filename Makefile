@@ -10,11 +10,14 @@ export LIBGL_ALWAYS_SOFTWARE := 1
 PACKAGES := cmake g++ make pkg-config ccache libglfw3-dev libgl-dev libgl1-mesa-dri \
 	libopenal-dev libopenal-data libstb-dev xvfb xauth libgtest-dev googletest \
 	libbenchmark-dev python3 python3-pil fonts-dejavu-core
+# The peers the benchmarks measure against, and the fuzzing compiler.
+BENCH_PACKAGES := libgc-dev libsdl2-dev rapidjson-dev
+FUZZ_PACKAGES := clang libclang-rt-14-dev
 
 .PHONY: deps configure build play test test-plain test-asan test-verify bench fuzz soak data check-data stage
 
 deps:
-	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
+	@missing=$$(for p in $(PACKAGES) $(EXTRA_PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
 	if [ -n "$$missing" ]; then echo "Installing:" $$missing; \
 	  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing >/dev/null; fi
 
@@ -51,12 +54,14 @@ test-verify: deps build-verify/Makefile
 
 test: test-plain test-asan test-verify
 
-bench: deps
+bench:
+	@$(MAKE) --no-print-directory deps EXTRA_PACKAGES="$(BENCH_PACKAGES)"
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DGRAVENHULL_BENCH=ON -DGRAVENHULL_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
 	cmake --build build-bench -j$(JOBS)
-	bash tools/bench/run.sh build-bench
+	$(XVFB) bash tools/bench/run.sh build-bench
 
-fuzz: deps
+fuzz:
+	@$(MAKE) --no-print-directory deps EXTRA_PACKAGES="$(FUZZ_PACKAGES)"
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRAVENHULL_FUZZ=ON -DGRAVENHULL_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
 	cmake --build build-fuzz -j$(JOBS)
 	bash tools/fuzz/run.sh build-fuzz $${FUZZ_SECONDS:-60}
