@@ -6,6 +6,9 @@ CMAKE_FLAGS := -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=
 STAGE := build/run/game/bin
 XVFB := xvfb-run -a -s "-screen 0 1024x768x24"
 export LIBGL_ALWAYS_SOFTWARE := 1
+# Let a fresh clone in another folder reuse the compiler cache.
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
 
 PACKAGES := cmake g++ make pkg-config ccache libglfw3-dev libgl-dev libgl1-mesa-dri \
 	libopenal-dev libopenal-data libstb-dev xvfb xauth libgtest-dev googletest \
