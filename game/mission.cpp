@@ -1,0 +1,280 @@
+// Mission scripts: reading "missions/<n>.txt" into cutscenes, waves and the
+// win and lose commands, and running them against the current battle one
+// command per update. A line is a comment, a header or a command; malformed
+// commands become commands that do nothing, so no script can stop a battle.
+#include "game/mission.h"
+
+#include "framework/app.h"
+#include "framework/graphics.h"
+#include "game/dialogue.h"
+#include "game/game.h"
+#include "game/menus.h"
+#include "game/vehicle.h"
+
+namespace {
+
+/// Where the following lines of a script go.
+enum Target : Int { kTargetNone, kTargetSection, kTargetWin, kTargetLose };
+
+/// [list] with [item] appended; arrays are fixed in length, so it is a new one.
+template <class T>
+Array<T> Appended(const Array<T>& list, T item) {
+    Array<T> grown = list.Resize(list.Length() + 1);
+    grown[list.Length()] = item;
+    return grown;
+}
+
+/// Leaves the battle for a new level select screen.
+void EndMission() { ChangeState(NewLevelSelect()); }
+
+/// The scenery slot a background, midground or foreground command sets.
+Ref<Image>* ScenerySlot(Game* game, Int kind) {
+    switch (kind) {
+        case kCommandBackground: return &game->background;
+        case kCommandMidground: return &game->midground;
+        default: return &game->foreground;
+    }
+}
+
+/// Fills [command] from the words of a spawn line: type, "XxY", then options.
+/// A line without a cell leaves the command doing nothing.
+void ParseSpawn(Command* command, const Array<String>& words) {
+    if (words.Length() < 3) return;
+    Array<String> cell = words[2].Split(String("x"));
+    if (cell.Length() < 2) return;
+    command->kind = kCommandSpawn;
+    command->argument = words[1];
+    command->x = cell[0].ToInt();
+    command->y = cell[1].ToInt();
+    for (Int i = 3; i < words.Length(); ++i) {
+        Array<String> option = words[i].Split(String("="));
+        String key = option[0].ToLower();
+        if (key == String("pilot")) command->pilot = option.Length() > 1 ? option[1].ToLower() : String();
+        else if (key == String("escort")) command->escort = true;
+    }
+}
+
+}  // namespace
+
+Command* ParseCommand(const String& line) {
+    Command* command = new Command();
+
+    // A colon anywhere makes a dialogue line; text after a second colon is dropped.
+    Int colon = line.Find(String(":"));
+    if (colon != -1) {
+        command->kind = kCommandDialogue;
+        command->argument = line.Slice(0, colon);
+        Int second = line.Find(String(":"), colon + 1);
+        command->text = second == -1 ? line.Slice(colon + 1) : line.Slice(colon + 1, second);
+        return command;
+    }
+
+    Array<String> words = line.Split(String(" "));
+    String verb = words[0].ToLower();
+    if (verb == String("spawn")) {
+        ParseSpawn(command, words);
+    } else if (verb == String("clear")) {
+        command->kind = kCommandClear;
+    } else if (words.Length() >= 2) {
+        // The named commands; without a name they stay commands that do nothing.
+        if (verb == String("background")) command->kind = kCommandBackground;
+        else if (verb == String("midground")) command->kind = kCommandMidground;
+        else if (verb == String("foreground")) command->kind = kCommandForeground;
+        else if (verb == String("layout")) command->kind = kCommandLayout;
+        if (command->kind != kCommandNothing) command->argument = words[1];
+    }
+    return command;
+}
+
+// ---- Command -----------------------------------------------------------------------
+
+Bool Command::Execute() {
+    Game* game = currentGame;
+    if (!game) return false;
+    switch (kind) {
+        case kCommandSpawn:
+            // An unknown vehicle has been reported by NewVehicle and is left out.
+            if (Vehicle* unit = NewVehicle(argument, x, y, pilot, escort)) game->vehicles->AddLast(unit);
+            break;
+        case kCommandClear:
+            game->foreground = nullptr;
+            game->midground = nullptr;
+            game->background = nullptr;
+            break;
+        case kCommandBackground:
+        case kCommandMidground:
+        case kCommandForeground: {
+            Ref<Image>* slot = ScenerySlot(game, kind);
+            if (argument.ToLower() == String("clear")) *slot = nullptr;
+            else *slot = LoadImage(String("backgrounds/") + argument, 1);
+            break;
+        }
+        case kCommandDialogue:
+            // The page queues itself, and its continuations, on the battle.
+            new Dialogue(argument, text);
+            break;
+        case kCommandLayout: {
+            TileEditorLevel* map = new TileEditorLevel();
+            map->Load(argument);
+            game->level = map;
+            // A reachable area computed on the old map would lead through its walls.
+            game->ClearSelection();
+            break;
+        }
+        default:
+            break;
+    }
+    return false;
+}
+
+// ---- MissionSection ----------------------------------------------------------------
+
+Int MissionSection::AddCommand(Command* command) {
+    commands = Appended(commands, command);
+    return 0;
+}
+
+void MissionSection::Mark() {
+    Object::Mark();
+    gc_mark(commands);
+}
+
+// ---- Mission -----------------------------------------------------------------------
+
+Int Mission::AddWinCommand(Command* command) {
+    winCommands = Appended(winCommands, command);
+    return 0;
+}
+
+Int Mission::AddLoseCommand(Command* command) {
+    loseCommands = Appended(loseCommands, command);
+    return 0;
+}
+
+Bool Mission::InCutscene() {
+    return currentSection >= sections.Length() || sections[currentSection]->isCutscene;
+}
+
+Int Mission::NextSection() {
+    currentSection += 1;
+    commandIndex = 0;
+    return 0;
+}
+
+Bool Mission::IsLastWave() {
+    Int lastWave = 0;
+    for (Int i = 0; i < sections.Length(); ++i)
+        if (!sections[i]->isCutscene) lastWave = i;
+    return currentSection == lastWave;
+}
+
+Bool Mission::Step() {
+    if (currentSection >= sections.Length()) {
+        EndMission();
+        return true;
+    }
+    MissionSection* section = sections[currentSection];
+    if (commandIndex < section->commands.Length()) {
+        Command* command = section->commands[commandIndex];
+        commandIndex += 1;
+        command->Execute();
+        return false;
+    }
+    if (section->isCutscene) {
+        NextSection();
+        return true;
+    }
+
+    // A wave whose commands have all run: the battle decides.
+    Game* game = currentGame;
+    switch (game ? game->CheckBattleResult() : kBattleLost) {
+        case kBattleGoingOn:
+            return true;
+        case kBattleLost:
+            if (loseIndex < loseCommands.Length()) {
+                Command* command = loseCommands[loseIndex];
+                loseIndex += 1;
+                command->Execute();
+            } else {
+                EndMission();
+            }
+            return true;
+        default:
+            if (!IsLastWave()) {
+                NextSection();
+                return false;
+            }
+            if (winIndex < winCommands.Length()) {
+                Command* command = winCommands[winIndex];
+                winIndex += 1;
+                command->Execute();
+                return false;
+            }
+            NextSection();
+            return true;
+    }
+}
+
+Int Mission::Run() {
+    Game* game = currentGame;
+    if (!game || !game->skipRequested) {
+        Step();
+        return 0;
+    }
+    // Skipping: the rest of the cutscene at once, without its pages.
+    while (!Step()) {
+    }
+    if (Game* now = currentGame) now->dialogues->Clear();
+    return 0;
+}
+
+Mission* Mission::Load(Int missionNumber) {
+    number = missionNumber;
+    String path = String("missions/") + String(missionNumber) + String(".txt");
+    ReadScript(LoadString(path), path);
+    return this;
+}
+
+Int Mission::ReadScript(const String& text, const String& source) {
+    Target target = kTargetNone;
+    MissionSection* section = nullptr;
+    for (const String& raw : text.Split(String("\n"))) {
+        String line = raw.Trim();
+        if (line.StartsWith(String("'"))) continue;
+        if (line.StartsWith(String("["))) {
+            String word = line.Replace(String("["), String()).Replace(String("]"), String()).ToLower();
+            word = word.Split(String(" "))[0];
+            Bool cutscene = word == String("cutscene");
+            if (cutscene || word == String("wave")) {
+                section = new MissionSection();
+                section->isCutscene = cutscene;
+                sections = Appended(sections, section);
+                target = kTargetSection;
+            } else if (word == String("win")) {
+                target = kTargetWin;
+            } else if (word == String("lose")) {
+                target = kTargetLose;
+            }
+            continue;
+        }
+        // Lines before the first header have nowhere to go.
+        switch (target) {
+            case kTargetSection: section->AddCommand(ParseCommand(line)); break;
+            case kTargetWin: AddWinCommand(ParseCommand(line)); break;
+            case kTargetLose: AddLoseCommand(ParseCommand(line)); break;
+            default: break;
+        }
+    }
+    // Without a section the first step already leaves the battle; say why.
+    if (sections.Length() == 0)
+        Print(String("Mission script '") + source +
+              String("' is missing or holds no [cutscene] or [wave] section; back to the level select"));
+    return 0;
+}
+
+void Mission::Mark() {
+    Object::Mark();
+    gc_mark(sections);
+    gc_mark(winCommands);
+    gc_mark(loseCommands);
+}

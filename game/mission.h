@@ -1,0 +1,102 @@
+// Mission scripts: a plain-text file of cutscenes and waves that drives a
+// battle. The script is read once into sections of commands; the battle then
+// calls Run once per update while no page is showing, and the script spawns
+// units, changes the scenery and the map, queues dialogue, watches the
+// battle's outcome and finally returns to the level select screen.
+// Everything reaches the battle through currentGame.
+#pragma once
+
+#include "runtime/runtime.h"
+
+/// What a Command does.
+enum CommandKind : Int {
+    kCommandNothing = 0,
+    kCommandSpawn = 1,
+    kCommandClear = 2,
+    kCommandBackground = 3,
+    kCommandMidground = 4,
+    kCommandForeground = 5,
+    kCommandDialogue = 6,
+    kCommandLayout = 7,
+};
+
+/// One line of a script.
+class Command : public Object {
+public:
+    /// One of CommandKind.
+    Int kind = kCommandNothing;
+    /// Vehicle type, scenery or layout name, or the speaker of a dialogue line.
+    String argument;
+    /// The spoken text of a dialogue line.
+    String text;
+    /// The cell a spawned unit asks for.
+    Int x = 0;
+    Int y = 0;
+    /// A spawned unit's pilot, lower-cased; empty for the faction's anonymous pilot.
+    String pilot;
+    /// A spawned unit that must survive the battle.
+    Bool escort = false;
+
+    /// Acts on the current battle; always false.
+    virtual Bool Execute();
+};
+
+/// A cutscene or a wave: the commands it runs, in script order.
+class MissionSection : public Object {
+public:
+    /// A cutscene rather than a wave.
+    Bool isCutscene = false;
+    /// The section's commands in script order.
+    Array<Command*> commands;
+
+    /// Appends [command].
+    virtual Int AddCommand(Command* command);
+
+    void Mark() override;
+};
+
+/// A mission: the parsed script and how far the battle has got through it.
+class Mission : public Object {
+public:
+    /// The number the mission was loaded with; "Restart" loads it again.
+    Int number = 0;
+    /// Cutscenes and waves in script order.
+    Array<MissionSection*> sections;
+    /// Run one by one after the last wave is won, and after the battle is lost.
+    Array<Command*> winCommands;
+    Array<Command*> loseCommands;
+    /// The section being run and the next command of it.
+    Int currentSection = 0;
+    Int commandIndex = 0;
+    /// The next win and lose commands.
+    Int winIndex = 0;
+    Int loseIndex = 0;
+
+    /// Appends [command] to what runs after the last wave is won.
+    virtual Int AddWinCommand(Command* command);
+    /// Appends [command] to what runs when the battle is lost.
+    virtual Int AddLoseCommand(Command* command);
+    /// Whether a cutscene is running, or the mission is over; the battle
+    /// leaves its units alone meanwhile.
+    virtual Bool InCutscene();
+    /// Moves on to the first command of the next section.
+    virtual Int NextSection();
+    /// Whether the current section is the last wave (section 0 when there is no wave).
+    virtual Bool IsLastWave();
+    /// One step of the script; true when there is nothing more to do in this update.
+    virtual Bool Step();
+    /// The script's share of one update: one step, or, when the player
+    /// skipped, every step up to the end of the cutscene with its pages dropped.
+    virtual Int Run();
+    /// Reads the script "missions/<number>.txt"; returns this mission.
+    virtual Mission* Load(Int number);
+    /// The data side of Load: parses the script [text]; [source] names the
+    /// file in messages.
+    virtual Int ReadScript(const String& text, const String& source);
+
+    void Mark() override;
+};
+
+/// The command one script line stands for (the line already trimmed, and
+/// neither a comment nor a header).
+Command* ParseCommand(const String& line);
