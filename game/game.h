@@ -106,3 +106,9 @@ public:
 /// The battle being played; units, pages, nodes and mission commands reach it
 /// only through this. Set by the set-ups and never cleared.
 extern Global<Game*> currentGame;
+
+/// A new arcade enemy on a random edge cell: a boss when [boss], else a wave
+/// unit; null when its vehicle is missing from the table. The caller appends it.
+Vehicle* SpawnArcadeEnemy(Bool boss);
+/// A random whole number from 0 to [max].
+Int RandomInt(Int max);
