@@ -3,6 +3,7 @@
 #include "game/menus.h"
 
 #include "game/editor.h"
+#include "game/game.h"
 
 namespace {
 
@@ -109,8 +110,8 @@ Int Credits::OnRender() {
 
 namespace {
 
-GameState* ArcadeBattle() { return nullptr; }
-GameState* MissionBattle(Int) { return nullptr; }
+GameState* ArcadeBattle() { return (new Game())->StartArcade(); }
+GameState* MissionBattle(Int level) { return (new Game())->StartMission(level); }
 GameState* LevelEditor() { return NewEditMode(); }
 
 }  // namespace
