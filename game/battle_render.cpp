@@ -1,0 +1,242 @@
+// The drawing of the battle screen: scenery, the map, the units, the selected
+// unit's reach and reachable area, the planned way, the side panel of the
+// unit under the mouse, the attack prediction, the combat close-up and the
+// current page. Drawing also decides whether the screen's buttons can be used
+// this frame and finds the unit under the mouse, which the rules read.
+#include <cmath>
+#include <utility>
+
+#include "game/astar.h"
+#include "game/dialogue.h"
+#include "game/game.h"
+#include "game/vehicle.h"
+
+// The missions module plugs in here; without it no battle is ever in a cutscene.
+#if __has_include("game/mission.h")
+#include "game/mission.h"
+#define BATTLE_HAS_MISSIONS 1
+#else
+#define BATTLE_HAS_MISSIONS 0
+#endif
+
+namespace {
+
+constexpr Float kCellSize = 32.0f;
+constexpr Float kPi = 3.14159265358979f;
+/// Radius of the two-cell melee reach drawn around a selected unit.
+constexpr Float kMeleeReach = 64.0f;
+/// Segments of a drawn circle outline.
+constexpr Int kOutlineSegments = 64;
+
+/// Where the side panel's text starts, and its line positions.
+constexpr Int kPanelX = 648;
+constexpr Float kProfileX = 656, kProfileY = 8;
+constexpr Float kPortraitX = 720, kPortraitY = 72;
+
+/// Frames of controlIcons.
+constexpr Int kIconWayArrow = 2, kIconDisadvantage = 6, kIconAdvantage = 7;
+
+/// Where the two units of the close-up stand; the right one is mirrored.
+constexpr Float kCloseUpLeftX = 136, kCloseUpRightX = 664, kCloseUpY = 176;
+
+/// Whether [game]'s script is showing a cutscene, when the map and units are hidden.
+Bool InCutscene(Game* game) {
+#if BATTLE_HAS_MISSIONS
+    if (Mission* script = game->mission) return script->InCutscene();
+#endif
+    (void)game;
+    return false;
+}
+
+/// Draws [image] with its centre on ([x], [y]) whatever its handle. Scenery
+/// is made to be drawn centred on the screen, but a picture loaded with the
+/// default handle (its top-left corner) would otherwise show only its
+/// top-left quarter in the lower right of the screen.
+void DrawCentred(Image* image, Float x, Float y) {
+    if (!image) return;
+    DrawImage(image, x - image->Width() * 0.5f + image->tx, y - image->Height() * 0.5f + image->ty);
+}
+
+/// The outline of a circle of radius [r] around ([cx], [cy]), as line segments.
+void DrawCircleOutline(Float cx, Float cy, Float r) {
+    Float px = cx + r, py = cy;
+    for (Int i = 1; i <= kOutlineSegments; ++i) {
+        Float angle = 2.0f * kPi * static_cast<Float>(i) / kOutlineSegments;
+        Float nx = cx + r * std::cos(angle), ny = cy + r * std::sin(angle);
+        DrawLine(px, py, nx, ny);
+        px = nx;
+        py = ny;
+    }
+}
+
+/// The four edges of a rectangle as one-pixel lines.
+void DrawRectOutline(Float x, Float y, Float w, Float h) {
+    DrawLine(x, y, x + w, y);
+    DrawLine(x + w, y, x + w, y + h);
+    DrawLine(x + w, y + h, x, y + h);
+    DrawLine(x, y + h, x, y);
+}
+
+/// The cross and circles of a selected unit's reach, shifted [dx] pixels.
+void DrawReachLines(Float cx, Float cy, Float r, Float dx) {
+    DrawLine(cx - r + dx, cy, cx + r + dx, cy);
+    DrawLine(cx + dx, cy - r, cx + dx, cy + r);
+    if (static_cast<Int>(r) != 0) DrawCircleOutline(cx + dx, cy, r);
+    DrawCircleOutline(cx + dx, cy, kMeleeReach);
+}
+
+/// A filled circle drawn as the oval in its bounding square.
+void FillCircle(Float cx, Float cy, Float r) { DrawOval(cx - r, cy - r, 2.0f * r, 2.0f * r); }
+
+/// The reach of [unit]: how far it shoots, and the two cells it can always hit.
+void DrawReach(Vehicle* unit) {
+    Float cx = kCellSize * unit->x + 16.0f, cy = kCellSize * unit->y + 16.0f;
+    Float r = unit->data->range * kCellSize;
+    SetAlpha(0.1f);
+    SetColor(0, 0, 0);
+    FillCircle(cx, cy, r);
+    FillCircle(cx, cy, kMeleeReach);
+    SetColor(255, 255, 255);
+    FillCircle(cx, cy, r + 1.0f);
+    FillCircle(cx, cy, kMeleeReach + 2.0f);
+    SetAlpha(0.5f);
+    SetColor(0, 0, 0);
+    DrawReachLines(cx, cy, r, 0.0f);
+    SetColor(255, 255, 255);
+    DrawReachLines(cx, cy, r, 1.0f);
+    SetAlpha(1.0f);
+}
+
+/// The side panel of [u]: the vehicle, and its pilot when it has one.
+void DrawPanel(Vehicle* u) {
+    AngelFont* font = normalFont;
+    VehicleData* data = u->data;
+    if (font) {
+        font->DrawTextLine(data->displayName, kPanelX, 144);
+        font->DrawTextLine(data->TypeLabel(), kPanelX, 168);
+        font->DrawTextLine(String("HP:") + String(u->hp), kPanelX, 192);
+        font->DrawTextLine(String("Speed:") + String(data->speed), kPanelX, 216);
+        font->DrawTextLine(String("Range:") + String(data->range), kPanelX, 240);
+        if (data->rangedDamage > 0.0f)
+            font->DrawTextLine(data->rangedWeapon + String(":") + String(data->rangedDamage), kPanelX, 264);
+        if (data->meleeDamage > 0.0f)
+            font->DrawTextLine(data->meleeWeapon + String(":") + String(data->meleeDamage), kPanelX, 288);
+    }
+    DrawImage(vehicleProfiles, kProfileX, kProfileY, data->id);
+
+    PilotData* pilot = u->pilot;
+    if (pilot->id == kNoPilotId) return;
+    if (font) {
+        font->DrawTextLine(u->DisplayName(), kPanelX, 336);
+        font->DrawTextLine(String("Aim:") + String(pilot->aim), kPanelX, 360);
+        font->DrawTextLine(String("Melee:") + String(pilot->melee), kPanelX, 384);
+        font->DrawTextLine(String("Defence:") + String(pilot->defence), kPanelX, 408);
+    }
+    DrawImage(pilotPortraits, kPortraitX, kPortraitY, 0.0f, 0.5f, 0.5f, pilot->id);
+}
+
+/// Arrows along the way from the selected unit to [node], one per step,
+/// each pointing from the cell before it.
+void DrawWay(AStarNode* node) {
+    for (; node && node->parent; node = node->parent) {
+        AStarNode* from = node->parent;
+        Float dx = static_cast<Float>(node->x - from->x), dy = static_cast<Float>(node->y - from->y);
+        // The arrow picture points down, and down is angle 0 of atan2(dx, dy).
+        Int angle = static_cast<Int>(std::atan2(dx, dy) * 180.0f / kPi);
+        DrawImage(controlIcons, kCellSize * node->x + 16.0f, kCellSize * node->y + 16.0f,
+                  static_cast<Float>(angle), 1.0f, 1.0f, kIconWayArrow);
+    }
+}
+
+}  // namespace
+
+Int Game::OnRender() {
+    for (Button* button : *buttons) button->hidden = true;
+    Cls(0, 0, 0);
+    DrawCentred(background, 400, 240);
+    DrawCentred(midground, 400, 240);
+    DrawCentred(foreground, 400, 240);
+
+    Bool cutscene = InCutscene(this);
+    if (!cutscene) {
+        DrawBattlefield();
+        if (showGrid) {
+            SetAlpha(0.25f);
+            DrawImage(gridImage, 0, 0);
+            SetAlpha(1.0f);
+        }
+    }
+    DrawCombatScene();
+
+    if (dialogues->IsEmpty()) {
+        // Orders are taken only in the player phase, with no close-up and no
+        // unit under the mouse.
+        Bool usable = !cutscene && !hovered && !attacker && PlayerHasActionsLeft();
+        for (Button* button : *buttons) button->hidden = !usable;
+    } else {
+        dialogues->First()->Draw();
+    }
+    return 0;
+}
+
+Int Game::DrawBattlefield() {
+    SetColor(255, 255, 255);
+    Int hoverX = 0, hoverY = 0;
+    if (level) {
+        if (level->layoutImage) DrawImage(level->layoutImage, 0, 0);
+        else level->Draw(0, 0);
+        Array<Int> cell = level->PixelToTile(gameMouseX, gameMouseY);
+        hoverX = cell[0];
+        hoverY = cell[1];
+    }
+
+    for (Vehicle* v : *vehicles) v->Draw();
+    if (area)
+        for (AStarNode* node : *area->nodes)
+            if (!node->IsStart()) node->Draw();
+
+    if (Vehicle* unit = selected) {
+        if (!unit->done) DrawReach(unit);
+        SetColor(255, 255, 255);
+        DrawRectOutline(kCellSize * unit->x, kCellSize * unit->y, kCellSize, kCellSize);
+    }
+
+    DrawImage(sidebarImage, 640, 0);
+    hovered = nullptr;
+    for (Vehicle* v : *vehicles) {
+        if (v->x != hoverX || v->y != hoverY) continue;
+        hovered = v;
+        DrawPanel(v);
+    }
+
+    DrawWay(pendingNode);
+    for (Vehicle* v : *vehicles) v->Draw();
+
+    // The prediction: hit points the enemy is expected to keep, and whether
+    // the selected unit's kind has the upper hand.
+    Vehicle* target = hovered;
+    Vehicle* unit = selected;
+    if (target && unit && !IsPlayerUnit(target)) {
+        String label = unit->PredictionLabel(target);
+        AngelFont* font = normalFont;
+        if (label.Length() > 0 && font) {
+            font->DrawText(label, static_cast<Int>(gameMouseX + 16), static_cast<Int>(gameMouseY - 16), 0);
+            Float w = static_cast<Float>(font->TextWidth(label));
+            Float edge = unit->TypeMultiplier(target);
+            if (edge > 1.0f) DrawImage(controlIcons, gameMouseX + 32 + w, gameMouseY - 16, kIconAdvantage);
+            else if (edge < 1.0f) DrawImage(controlIcons, gameMouseX + 32 + w, gameMouseY - 16, kIconDisadvantage);
+        }
+    }
+    return 0;
+}
+
+Int Game::DrawCombatScene() {
+    if (!attacker || !defender) return 0;
+    Int left = attacker->data->id, right = defender->data->id;
+    // The player's unit always stands on the left.
+    if (!IsPlayerUnit(attacker)) std::swap(left, right);
+    if (level) DrawImage(level->backgroundImage, 0, 0);
+    DrawImage(vehicleProfiles, kCloseUpLeftX, kCloseUpY, left);
+    DrawImage(vehicleProfiles, kCloseUpRightX, kCloseUpY, 0.0f, -1.0f, 1.0f, right);
+    return 0;
+}
