@@ -4,7 +4,7 @@ SHELL := /bin/bash
 JOBS ?= 2
 CMAKE_FLAGS := -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache
 STAGE := build/run/game/bin
-XVFB := xvfb-run -a -s "-screen 0 1024x768x24"
+XVFB := xvfb-run -a -s "-screen 0 1024x768x24 -noreset"
 export LIBGL_ALWAYS_SOFTWARE := 1
 # Let a fresh clone in another folder reuse the compiler cache.
 export CCACHE_BASEDIR := $(CURDIR)
