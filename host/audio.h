@@ -13,10 +13,12 @@
 /// One loaded sound: an OpenAL buffer name (0 = none).
 class vivaSample : public vivaObject {
 public:
+    /// The OpenAL buffer holding the sound; 0 when there is none.
     std::uint32_t buffer = 0;
 
     /// Hands the buffer to the discarded list; the sample stays usable as empty.
     virtual Int Discard();
+    /// Discards the buffer; the collector runs this once the sample is unreachable.
     ~vivaSample() override;
 };
 
@@ -38,9 +40,12 @@ public:
         Int state = 0;
     };
 
+    /// Every channel's record, indexed by channel number.
     Channel channels[kChannelCount];
 
+    /// Turns distance attenuation off: a channel's position only pans it.
     vivaAudio();
+    /// Keeps each channel's sample alive while the channel may still sound.
     void Mark() override;
 
     /// Loads [path] into a new buffer of [sample]; null when it cannot be read.
@@ -49,6 +54,7 @@ public:
     virtual vivaSample* LoadSample(const String& path);
     /// Plays [sample] on [channel] from the start, looping when [flags] is non-zero.
     virtual Int PlaySample(vivaSample* sample, Int channel, Int flags);
+    /// Stops the channel; it can only start again with PlaySample.
     virtual Int StopChannel(Int channel);
     /// Pauses a playing channel; one that has finished becomes stopped.
     virtual Int PauseChannel(Int channel);
@@ -56,6 +62,7 @@ public:
     virtual Int ResumeChannel(Int channel);
     /// 0 stopped, 1 playing, 2 paused; a finished sound reads as stopped.
     virtual Int ChannelState(Int channel);
+    /// Gain of the channel: 1 as recorded, 0 silent.
     virtual Int SetVolume(Int channel, Float volume);
     /// Places the channel at (pan, 0, 0): -1 left, 1 right.
     virtual Int SetPan(Int channel, Float pan);
@@ -63,10 +70,15 @@ public:
     virtual Int SetRate(Int channel, Float rate);
     /// Loads [path] and plays it on the music channel; -1 when it cannot be read.
     virtual Int PlayMusic(const String& path, Int flags);
+    /// Stops the music channel.
     virtual Int StopMusic();
+    /// Pauses the music channel.
     virtual Int PauseMusic();
+    /// Resumes the music channel after PauseMusic.
     virtual Int ResumeMusic();
+    /// ChannelState of the music channel.
     virtual Int MusicState();
+    /// SetVolume of the music channel.
     virtual Int SetMusicVolume(Float volume);
 
     /// Pauses every playing channel (the window was iconified).

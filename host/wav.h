@@ -10,11 +10,15 @@
 
 /// Decoded PCM: interleaved little-endian samples as OpenAL takes them.
 struct SoundData {
+    /// frames × channels × bytesPerSample bytes.
     std::vector<unsigned char> bytes;
+    /// Sample frames: one sample per channel each.
     Int frames = 0;
+    /// 1 (mono) or 2 (stereo, left first).
     Int channels = 0;
     /// 1 (unsigned 8-bit) or 2 (signed 16-bit).
     Int bytesPerSample = 0;
+    /// Frames per second.
     Int rate = 0;
 };
 

@@ -1,3 +1,4 @@
+// links: host
 // libFuzzer target for the WAV reader: any bytes in, either a refusal or
 // sound data whose size agrees with its frame count; never a read past the
 // end (AddressSanitizer) or undefined arithmetic (UBSan).
