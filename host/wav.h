@@ -25,5 +25,5 @@ struct SoundData {
 /// Reads a RIFF WAVE file held in [data]. Only PCM with 1 or 2 channels of 8
 /// or 16 bits and a positive rate is accepted: anything OpenAL could not take
 /// is refused here rather than loaded into an empty buffer. Returns false
-/// and leaves [out] unspecified when the file is refused.
+/// and may leave [out] partly filled when the file is refused.
 bool LoadWav(const unsigned char* data, std::size_t size, SoundData* out);

@@ -36,7 +36,7 @@ void Put32(Bytes& b, std::uint32_t v) {
 void PutTag(Bytes& b, const char* tag) { b.insert(b.end(), tag, tag + 4); }
 
 /// The fields of a WAV file, each of which a case may spoil.
-struct WavSpec {
+struct WavFields {
     const char* riff = "RIFF";
     const char* wave = "WAVE";
     const char* fmt = "fmt ";
@@ -57,7 +57,7 @@ struct WavSpec {
     std::int64_t dataSize = -1;
 };
 
-Bytes MakeWav(const WavSpec& s) {
+Bytes MakeWav(const WavFields& s) {
     Bytes b;
     PutTag(b, s.riff);
     Put32(b, 0);  // patched below
@@ -89,29 +89,29 @@ bool Load(const Bytes& b, SoundData* out) { return LoadWav(b.data(), b.size(), o
 TEST(WavReader, AcceptsPcmInEveryLayoutItCanPlay) {
     struct Case {
         const char* name;
-        WavSpec spec;
+        WavFields fields;
         int frames, channels, bytesPerSample;
     };
     auto with = [](auto change) {
-        WavSpec s;
+        WavFields s;
         change(s);
         return s;
     };
     const Case cases[] = {
-        {"16-bit mono", WavSpec{}, 4, 1, 2},
-        {"8-bit mono", with([](WavSpec& s) { s.bits = 8; }), 8, 1, 1},
-        {"16-bit stereo", with([](WavSpec& s) { s.channels = 2; }), 2, 2, 2},
-        {"8-bit stereo", with([](WavSpec& s) { s.channels = 2, s.bits = 8; }), 4, 2, 1},
-        {"long format chunk", with([](WavSpec& s) { s.formatSize = 18; }), 4, 1, 2},
-        {"list chunk first", with([](WavSpec& s) { s.extraTag = "LIST", s.extraSize = s.extraBytes = 12; }), 4, 1, 2},
+        {"16-bit mono", WavFields{}, 4, 1, 2},
+        {"8-bit mono", with([](WavFields& s) { s.bits = 8; }), 8, 1, 1},
+        {"16-bit stereo", with([](WavFields& s) { s.channels = 2; }), 2, 2, 2},
+        {"8-bit stereo", with([](WavFields& s) { s.channels = 2, s.bits = 8; }), 4, 2, 1},
+        {"long format chunk", with([](WavFields& s) { s.formatSize = 18; }), 4, 1, 2},
+        {"list chunk first", with([](WavFields& s) { s.extraTag = "LIST", s.extraSize = s.extraBytes = 12; }), 4, 1, 2},
         // No pad byte follows an odd-sized chunk.
-        {"odd chunk, unpadded", with([](WavSpec& s) { s.extraTag = "junk", s.extraSize = s.extraBytes = 3; }), 4, 1, 2},
-        {"partial last frame", with([](WavSpec& s) { s.channels = 2, s.dataBytes = 10; }), 2, 2, 2},
-        {"empty data", with([](WavSpec& s) { s.dataBytes = 0; }), 0, 1, 2},
+        {"odd chunk, unpadded", with([](WavFields& s) { s.extraTag = "junk", s.extraSize = s.extraBytes = 3; }), 4, 1, 2},
+        {"partial last frame", with([](WavFields& s) { s.channels = 2, s.dataBytes = 10; }), 2, 2, 2},
+        {"empty data", with([](WavFields& s) { s.dataBytes = 0; }), 0, 1, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Bytes file = MakeWav(c.spec);
+        Bytes file = MakeWav(c.fields);
         SoundData out;
         ASSERT_TRUE(Load(file, &out));
         EXPECT_EQ(out.frames, c.frames);
@@ -120,7 +120,7 @@ TEST(WavReader, AcceptsPcmInEveryLayoutItCanPlay) {
         EXPECT_EQ(out.rate, 8000);
         ASSERT_EQ(out.bytes.size(), static_cast<std::size_t>(c.frames * c.channels * c.bytesPerSample));
         // The samples are the data chunk's first bytes, unchanged.
-        Bytes data(file.end() - c.spec.dataBytes, file.end());
+        Bytes data(file.end() - c.fields.dataBytes, file.end());
         EXPECT_TRUE(std::equal(out.bytes.begin(), out.bytes.end(), data.begin()));
     }
 }
@@ -128,35 +128,35 @@ TEST(WavReader, AcceptsPcmInEveryLayoutItCanPlay) {
 TEST(WavReader, RefusesFilesItCannotPlayOrTrust) {
     struct Case {
         const char* name;
-        void (*spoil)(WavSpec&);
+        void (*spoil)(WavFields&);
     };
     const Case cases[] = {
-        {"not RIFF", [](WavSpec& s) { s.riff = "RIFX"; }},
-        {"not WAVE", [](WavSpec& s) { s.wave = "AVI "; }},
-        {"format chunk not first", [](WavSpec& s) { s.fmt = "LIST"; }},
-        {"float samples", [](WavSpec& s) { s.compression = 3, s.bits = 32; }},
-        {"ADPCM", [](WavSpec& s) { s.compression = 2; }},
-        {"no channels", [](WavSpec& s) { s.channels = 0; }},
-        {"under 8 bits", [](WavSpec& s) { s.bits = 4; }},
-        {"no bits", [](WavSpec& s) { s.bits = 0; }},
-        {"three channels", [](WavSpec& s) { s.channels = 3; }},
-        {"24 bits", [](WavSpec& s) { s.bits = 24; }},
-        {"rate 0", [](WavSpec& s) { s.rate = 0; }},
-        {"format chunk too short", [](WavSpec& s) { s.formatSize = 14; }},
-        {"format chunk past the end", [](WavSpec& s) { s.formatDeclared = 0xfffffff0u; }},
-        {"no data chunk", [](WavSpec& s) { s.dataTag = "fact"; }},
-        {"data longer than the file", [](WavSpec& s) { s.dataSize = 9; }},
-        {"data size at its maximum", [](WavSpec& s) { s.dataSize = 0xffffffffu; }},
-        {"chunk before data runs past the end", [](WavSpec& s) {
+        {"not RIFF", [](WavFields& s) { s.riff = "RIFX"; }},
+        {"not WAVE", [](WavFields& s) { s.wave = "AVI "; }},
+        {"format chunk not first", [](WavFields& s) { s.fmt = "LIST"; }},
+        {"float samples", [](WavFields& s) { s.compression = 3, s.bits = 32; }},
+        {"ADPCM", [](WavFields& s) { s.compression = 2; }},
+        {"no channels", [](WavFields& s) { s.channels = 0; }},
+        {"under 8 bits", [](WavFields& s) { s.bits = 4; }},
+        {"no bits", [](WavFields& s) { s.bits = 0; }},
+        {"three channels", [](WavFields& s) { s.channels = 3; }},
+        {"24 bits", [](WavFields& s) { s.bits = 24; }},
+        {"rate 0", [](WavFields& s) { s.rate = 0; }},
+        {"format chunk too short", [](WavFields& s) { s.formatSize = 14; }},
+        {"format chunk past the end", [](WavFields& s) { s.formatDeclared = 0xfffffff0u; }},
+        {"no data chunk", [](WavFields& s) { s.dataTag = "fact"; }},
+        {"data longer than the file", [](WavFields& s) { s.dataSize = 9; }},
+        {"data size at its maximum", [](WavFields& s) { s.dataSize = 0xffffffffu; }},
+        {"chunk before data runs past the end", [](WavFields& s) {
              s.extraTag = "LIST", s.extraSize = 0xffffffffu, s.extraBytes = 4;
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WavSpec spec;
-        c.spoil(spec);
+        WavFields fields;
+        c.spoil(fields);
         SoundData out;
-        EXPECT_FALSE(Load(MakeWav(spec), &out));
+        EXPECT_FALSE(Load(MakeWav(fields), &out));
     }
 }
 
