@@ -4,6 +4,7 @@
 
 #include "game/astar.h"
 #include "game/dialogue.h"
+#include "game/mission.h"
 #include "game/vehicle.h"
 
 Global<Game*> currentGame;
@@ -31,10 +32,7 @@ void Game::Mark() {
     GameState::Mark();
     gc_mark(level);
     gc_mark(vehicles);
-    // Mission is only declared here, so the script module can be built after
-    // this one. Like every managed class it derives from Object alone, which
-    // puts its collector header at its own address.
-    gc_mark_queued(reinterpret_cast<const gc_object*>(mission.get()));
+    gc_mark(mission);
     gc_mark(selected);
     gc_mark(dialogues);
     gc_mark(attacker);

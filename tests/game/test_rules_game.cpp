@@ -1,5 +1,6 @@
 // The battle record: a new battle's values, the two operations units call on
 // it, and the collector's view of every reference the record holds.
+#include "game/mission.h"
 #include "tests/game/test_rules_fixture.h"
 
 namespace {
@@ -65,11 +66,12 @@ TEST_F(Record, EveryReferenceKeepsItsObjectAlive) {
     g->hovered = new Vehicle(vehiclesByName->Get(String("turret")), 6, 6, String(""), false);
     g->area = new AStarPath(1, 1, 2.0f, g->level->GetCollisionMap());
     g->pendingNode = g->area->nodes->Last();
+    g->mission = new Mission();
     g->foreground = new Image();
     g->midground = new Image();
     g->background = new Image();
 
-    const void* held[] = {g->level.get(),      g->vehicles.get(),   g->selected.get(),
+    const void* held[] = {g->level.get(),      g->vehicles.get(),   g->mission.get(),  g->selected.get(),
                           g->dialogues.get(),  g->attacker.get(),   g->defender.get(), g->downed.get(),
                           g->foreground.get(), g->midground.get(),  g->background.get(),
                           g->pendingNode.get(), g->area.get(),      g->hovered.get(),
