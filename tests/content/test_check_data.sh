@@ -67,7 +67,21 @@ mission_cases=(
 "missing background|/missions/1.txt:9: picture backgrounds/mars_mg.png not found"
 "unknown pilot|/missions/1.txt:10: unknown pilot 'nobody'"
 "unknown layout|/missions/1.txt:11: layout 'moonbase' not found"
+"spawn on a blocked cell|/missions/2.txt:3: cell 2 x 3 is blocked on layout 'canyon'"
+"escorted enemy|/missions/2.txt:4: escort on the axis vehicle 'viking'"
+"misspelt spawn option|/missions/2.txt:5: unknown spawn option 'escrot'"
+"misspelt header|/missions/2.txt:6: unknown section 'wave2'"
+"script the game never reads|/missions/intro.txt:1: never loaded"
+"level without a script|/missions/4.txt:1: missing: level 4 of the level select"
 )
+# faults a second script, a stray file and a missing script add to the first
+mission2='[wave]
+layout canyon
+spawn viking 2x3
+spawn viking 5x5 escort
+spawn raiden 10x7 pilot=emi escrot
+[wave2]
+spawn blitz 0x0'
 
 fresh_copy() {
     rm -rf "$WORK/data" "$WORK/layouts"
@@ -97,6 +111,9 @@ done
 fresh_copy
 mkdir -p "$WORK/data/missions"
 printf '%s\n' "$mission" >"$WORK/data/missions/1.txt"
+printf '%s\n' "$mission2" >"$WORK/data/missions/2.txt"
+printf '%s\n' "$mission2" >"$WORK/data/missions/intro.txt"
+rm -f "$WORK/data/missions/4.txt"
 out=$("$PY" "$CHECK" "$WORK/data" "$WORK/layouts" 2>&1)
 [ $? -ne 0 ] || fail "mission: checker passed a broken mission"
 for c in "${mission_cases[@]}"; do

@@ -25,6 +25,8 @@ BOSS_IDS = {6, 8, 10, 11}
 NO_PILOT = 20
 FACTIONS = {"jsf": 0, "axis": 1, "nato": 2, "soviet": 3}
 KINDS = ["gh-soldier", "gh-melee", "gh-flight", "gh-sniper", "fighter", "cruisemissile", "shuttle"]
+# levels 1 to this of the level select start missions/1.txt and so on
+PLAYABLE_MISSIONS = 4
 # the share of edge cells that must stay free for arriving enemies
 EDGE_FREE_SHARE = 0.75
 
@@ -55,6 +57,7 @@ class Checker:
         self.pilots = {}        # name -> id
         self.pilot_ids = set()
         self.layout_names = set()
+        self.blocked_cells = {}  # layout name -> set of blocked (x, y)
         self.counts = dict(images=0, vehicles=0, pilots=0, layouts=0, missions=0)
 
     def problem(self, path, line, msg):
@@ -342,6 +345,8 @@ class Checker:
         def blocked(x, y):
             return 10 <= base[x * h + y] <= 19
 
+        self.blocked_cells[name] = {(x, y) for x in range(w) for y in range(h) if blocked(x, y)}
+
         for vname, x, y, _ in SQUAD:
             if blocked(x, y):
                 self.problem(path, 1, "cell (%d, %d), where the squad's %s starts, is blocked" % (x, y, vname))
@@ -363,77 +368,150 @@ class Checker:
                     self.problem(pic, 1, "is %d x %d, smaller than %d x %d" % (img.size + size))
 
     # ------------------------------------------------------------ missions
+    # The game reads "missions/<n>.txt" for the level select's cells 1 to
+    # PLAYABLE_MISSIONS, splits it at line feeds, trims every line of
+    # characters up to and including space, and sorts the lines into
+    # sections exactly as below; anything it cannot use is silently ignored
+    # there, so it is reported here.
     def check_missions(self):
-        for path in sorted(glob.glob(os.path.join(self.data, "missions", "*.txt"))):
+        folder = os.path.join(self.data, "missions")
+        for n in range(1, PLAYABLE_MISSIONS + 1):
+            path = os.path.join(folder, "%d.txt" % n)
+            if not os.path.isfile(path):
+                self.problem(path, 1, "missing: level %d of the level select starts this mission" % n)
+        for path in sorted(glob.glob(os.path.join(folder, "*.txt"))):
+            stem = os.path.basename(path)[:-4]
+            if not stem.isdigit() or str(int(stem)) != stem:
+                self.problem(path, 1, "never loaded: the game reads missions/<number>.txt, as in missions/3.txt")
+                continue
             self.counts["missions"] += 1
             self.check_mission(path)
 
-    def check_mission(self, path):
+    @staticmethod
+    def game_trim(text):
+        """Trims like the game: every character up to and including space."""
+        i, j = 0, len(text)
+        while i < j and text[i] <= " ":
+            i += 1
+        while j > i and text[j - 1] <= " ":
+            j -= 1
+        return text[i:j]
+
+    def read_mission(self, path):
+        """The script's commands as the game sorts them: a list of sections
+        (kind, [(line, words)]), the win and the lose commands."""
         with open(path, encoding="utf-8", errors="replace", newline="") as f:
             lines = f.read().split("\n")
-        section = None
-        have_layout = False
-        waves = 0
+        sections, win, lose = [], [], []
+        target = None
         for no, raw in enumerate(lines, 1):
-            line = raw.strip()
+            line = self.game_trim(raw)
             if line.startswith("'"):
                 continue
             if line.startswith("["):
                 word = line.replace("[", "").replace("]", "").lower().split(" ")[0]
-                if word in ("cutscene", "wave", "win", "lose"):
-                    section = word
-                    waves += word == "wave"
+                if word in ("cutscene", "wave"):
+                    target = []
+                    sections.append((word, target))
+                elif word == "win":
+                    target = win
+                elif word == "lose":
+                    target = lose
                 else:
-                    self.problem(path, no, "unknown section %r (cutscene, wave, win, lose)" % word)
+                    self.problem(path, no, "unknown section %r (cutscene, wave, win, lose): the lines after it "
+                                 "go where the lines before it went" % word)
                 continue
-            if not line:
-                continue
-            if section is None:
+            if not line or ":" in line:
+                continue  # empty lines do nothing; dialogue: any speaker may talk
+            if target is None:
                 self.problem(path, no, "command before the first section header is ignored by the game")
                 continue
-            if ":" in line:
-                continue  # dialogue: any speaker may talk
-            words = line.split(" ")
-            cmd = words[0].lower()
-            if cmd == "spawn":
-                if len(words) < 3 or "x" not in words[2]:
-                    self.problem(path, no, "spawn needs a vehicle and a cell such as 10x7")
-                    continue
-                vname = words[1].strip().lower()
-                if vname not in self.vehicles:
-                    self.problem(path, no, "unknown vehicle %r" % words[1])
-                xs, ys = words[2].split("x")[:2]
-                try:
-                    x, y = int(xs), int(ys)
-                except ValueError:
-                    self.problem(path, no, "cell %r is not two whole numbers" % words[2])
-                else:
-                    if not (0 <= x < FIELD_W and 0 <= y < FIELD_H):
-                        self.problem(path, no, "cell %d x %d lies outside the %d x %d field"
-                                     % (x, y, FIELD_W, FIELD_H))
-                for opt in words[3:]:
-                    key, _, val = opt.partition("=")
-                    if key.lower() == "pilot" and val.lower() not in self.pilots:
-                        self.problem(path, no, "unknown pilot %r" % val)
-                if not have_layout:
-                    self.problem(path, no, "spawn before any layout command: units need a battlefield")
-            elif cmd in ("background", "midground", "foreground"):
-                if len(words) < 2:
-                    self.problem(path, no, "%s needs a picture name" % cmd)
-                elif words[1].lower() != "clear" and \
-                        not os.path.isfile(os.path.join(self.data, "backgrounds", words[1])):
-                    self.problem(path, no, "picture backgrounds/%s not found" % words[1])
-            elif cmd == "layout":
-                if len(words) < 2:
-                    self.problem(path, no, "layout needs a name")
-                elif words[1] not in self.layout_names:
-                    self.problem(path, no, "layout %r not found in %s" % (words[1], self.layouts))
-                else:
-                    have_layout = True
-            elif cmd != "clear":
-                self.problem(path, no, "unknown command %r" % words[0])
-        if waves == 0:
+            target.append((no, line.split(" ")))
+        return sections, win, lose
+
+    def check_mission(self, path):
+        first = len(self.problems)
+        self.check_mission_commands(path)
+        # Reading reports headers before the commands are checked: list the
+        # file's problems by line again.
+        self.problems[first:] = sorted(self.problems[first:], key=lambda p: int(p[len(path) + 1:].split(":")[0]))
+
+    def check_mission_commands(self, path):
+        sections, win, lose = self.read_mission(path)
+        if not any(kind == "wave" for kind, _ in sections):
             self.problem(path, 1, "no [wave] section: the mission has no battle")
+        # Commands in the order they can run: the sections, then the win
+        # commands; lose commands run once a wave has begun.
+        layout = None
+        first_wave_layout = None
+        for kind, commands in sections:
+            if kind == "wave" and first_wave_layout is None:
+                first_wave_layout = layout or ""
+            for no, words in commands:
+                layout = self.check_command(path, no, words, layout)
+        for no, words in win:
+            layout = self.check_command(path, no, words, layout)
+        for no, words in lose:
+            self.check_command(path, no, words, first_wave_layout or None)
+
+    def check_command(self, path, no, words, layout):
+        """Reports what is wrong with one command line; returns the layout in
+        force after it."""
+        cmd = words[0].lower()
+        if cmd == "spawn":
+            self.check_spawn(path, no, words, layout)
+        elif cmd in ("background", "midground", "foreground"):
+            if len(words) < 2 or not words[1]:
+                self.problem(path, no, "%s needs a picture name, or clear" % cmd)
+            elif words[1].lower() != "clear" and \
+                    not os.path.isfile(os.path.join(self.data, "backgrounds", words[1])):
+                self.problem(path, no, "picture backgrounds/%s not found" % words[1])
+        elif cmd == "layout":
+            if len(words) < 2 or not words[1]:
+                self.problem(path, no, "layout needs a name")
+            elif words[1] not in self.layout_names:
+                self.problem(path, no, "layout %r not found in %s" % (words[1], self.layouts))
+            else:
+                return words[1]
+        elif cmd != "clear":
+            self.problem(path, no, "unknown command %r" % words[0])
+        return layout
+
+    def check_spawn(self, path, no, words, layout):
+        if len(words) < 3 or len(words[2].split("x")) < 2:
+            self.problem(path, no, "spawn needs a vehicle and a cell such as 10x7")
+            return
+        vname = words[1].strip().lower()
+        vehicle = self.vehicles.get(vname)
+        if vehicle is None:
+            self.problem(path, no, "unknown vehicle %r" % words[1])
+        xs, ys = words[2].split("x")[:2]
+        try:
+            x, y = int(xs), int(ys)
+        except ValueError:
+            self.problem(path, no, "cell %r is not two whole numbers" % words[2])
+        else:
+            if not (0 <= x < FIELD_W and 0 <= y < FIELD_H):
+                self.problem(path, no, "cell %d x %d lies outside the %d x %d field" % (x, y, FIELD_W, FIELD_H))
+            elif layout and (x, y) in self.blocked_cells.get(layout, ()):
+                self.problem(path, no, "cell %d x %d is blocked on layout %r: the unit lands on the nearest "
+                             "free cell" % (x, y, layout))
+        for opt in words[3:]:
+            key, eq, val = opt.partition("=")
+            key = key.lower()
+            if key == "pilot":
+                if not eq or not val:
+                    self.problem(path, no, "pilot needs a name, as in pilot=emi")
+                elif val.lower() not in self.pilots:
+                    self.problem(path, no, "unknown pilot %r" % val)
+            elif key == "escort":
+                if vehicle is not None and vehicle[1] == FACTIONS["axis"]:
+                    self.problem(path, no, "escort on the axis vehicle %r: only player units can be escorted, "
+                                 "so the battle is lost at once" % vname)
+            elif opt:
+                self.problem(path, no, "unknown spawn option %r (pilot=NAME, escort)" % opt)
+        if not layout:
+            self.problem(path, no, "spawn before any layout command: units need a battlefield")
 
     def run(self):
         self.check_images()
