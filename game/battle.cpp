@@ -12,16 +12,8 @@
 #include "game/dialogue.h"
 #include "game/game.h"
 #include "game/menus.h"
-#include "game/vehicle.h"
-
-// The missions module plugs in here. Until it exists a mission battle has no
-// script: StartMission makes only the buttons, and no cutscene ever runs.
-#if __has_include("game/mission.h")
 #include "game/mission.h"
-#define BATTLE_HAS_MISSIONS 1
-#else
-#define BATTLE_HAS_MISSIONS 0
-#endif
+#include "game/vehicle.h"
 
 namespace {
 
@@ -31,27 +23,6 @@ constexpr Int kFieldColumns = 20, kFieldRows = 15;
 constexpr Int kTurnsPerStage = 10;
 /// A node closer than this to a player unit is a melee position.
 constexpr Float kMeleeDistance = 2.0f;
-
-/// Runs the battle's script for one update; true while it is in a cutscene.
-Bool RunMission(Game* game) {
-#if BATTLE_HAS_MISSIONS
-    if (Mission* script = game->mission) {
-        script->Run();
-        return script->InCutscene();
-    }
-#endif
-    (void)game;
-    return false;
-}
-
-/// The number of the battle's mission, 0 without one.
-Int MissionNumber(Game* game) {
-#if BATTLE_HAS_MISSIONS
-    if (Mission* script = game->mission) return script->number;
-#endif
-    (void)game;
-    return 0;
-}
 
 /// Queues a one-line message page; pages queue themselves on the current battle.
 void QueuePage(const String& text) { new Dialogue(String(), text); }
@@ -146,11 +117,7 @@ Vehicle* SpawnArcadeEnemy(Bool boss) {
 
 Game* Game::StartMission(Int number) {
     currentGame = this;
-#if BATTLE_HAS_MISSIONS
     mission = (new Mission())->Load(number);
-#else
-    (void)number;
-#endif
     CreateButtons();
     return this;
 }
@@ -273,7 +240,10 @@ Int Game::OnUpdate() {
     attacker = nullptr;
     defender = nullptr;
 
-    if (RunMission(this)) return 0;
+    if (Mission* script = mission) {
+        script->Run();
+        if (script->InCutscene()) return 0;
+    }
 
     // Sweep the fallen and find out who can still act; nothing is decided
     // while a unit slides, so units after a sliding one wait for it.
@@ -397,7 +367,7 @@ Int Game::OnButton(Button* button) {
             break;
         case kButtonRestart: {
             Game* again = new Game();
-            ChangeState(arcade ? again->StartArcade() : again->StartMission(MissionNumber(this)));
+            ChangeState(arcade ? again->StartArcade() : again->StartMission(mission ? mission->number : 0));
             break;
         }
         case kButtonQuit:

@@ -9,15 +9,8 @@
 #include "game/astar.h"
 #include "game/dialogue.h"
 #include "game/game.h"
-#include "game/vehicle.h"
-
-// The missions module plugs in here; without it no battle is ever in a cutscene.
-#if __has_include("game/mission.h")
 #include "game/mission.h"
-#define BATTLE_HAS_MISSIONS 1
-#else
-#define BATTLE_HAS_MISSIONS 0
-#endif
+#include "game/vehicle.h"
 
 namespace {
 
@@ -38,15 +31,6 @@ constexpr Int kIconWayArrow = 2, kIconDisadvantage = 6, kIconAdvantage = 7;
 
 /// Where the two units of the close-up stand; the right one is mirrored.
 constexpr Float kCloseUpLeftX = 136, kCloseUpRightX = 664, kCloseUpY = 176;
-
-/// Whether [game]'s script is showing a cutscene, when the map and units are hidden.
-Bool InCutscene(Game* game) {
-#if BATTLE_HAS_MISSIONS
-    if (Mission* script = game->mission) return script->InCutscene();
-#endif
-    (void)game;
-    return false;
-}
 
 /// Draws [image] with its centre on ([x], [y]) whatever its handle. Scenery
 /// is made to be drawn centred on the screen, but a picture loaded with the
@@ -157,7 +141,7 @@ Int Game::OnRender() {
     DrawCentred(midground, 400, 240);
     DrawCentred(foreground, 400, 240);
 
-    Bool cutscene = InCutscene(this);
+    Bool cutscene = mission && mission->InCutscene();
     if (!cutscene) {
         DrawBattlefield();
         if (showGrid) {
