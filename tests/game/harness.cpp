@@ -5,6 +5,8 @@
 #include <GL/gl.h>
 #include <GLFW/glfw3.h>
 
+#include <csignal>
+
 #include <atomic>
 #include <climits>
 #include <filesystem>
@@ -44,8 +46,9 @@ public:
     void PollEvents() override { inner_.PollEvents(); }
     void WaitEvents() override { inner_.WaitEvents(); }
     void SwapBuffers() override {
-        // The back buffer holds no defined picture after the swap: read it first.
-        harness_.ReadFrame();
+        // The back buffer holds no defined picture after the swap, so the
+        // frame the test will see is read first; the others are not read.
+        if (harness_.PauseDue()) harness_.ReadFrame();
         inner_.SwapBuffers();
         harness_.FrameDone();
     }
@@ -103,11 +106,21 @@ bool Harness::Start() {
 void Harness::GameThread() {
     static char name[] = "gravenhull-harness";
     static char* argv[] = {name, nullptr};
+    // The runtime gives this thread its own stack for fault signals; put
+    // back the one the thread started with, which its exit releases.
+    stack_t startStack{};
+    sigaltstack(nullptr, &startStack);
     zolvan_main(1, argv, CreateGame);
+    sigaltstack(&startStack, nullptr);
     std::unique_lock<std::mutex> lock(mutex_);
     running_ = false;
     gameTurn_ = false;
     cv_.notify_all();
+}
+
+bool Harness::PauseDue() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return window_.Updates() >= target_;
 }
 
 void Harness::FrameDone() {

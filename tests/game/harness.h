@@ -110,7 +110,10 @@ public:
 private:
     class PausingWindow;
     void GameThread();
-    /// Called by the game thread after each swapped frame: waits for the test.
+    /// Whether the game thread stops after the frame it is about to swap.
+    bool PauseDue();
+    /// Called by the game thread after each swapped frame: waits for the test
+    /// when the updates it asked for have run.
     void FrameDone();
     void ReadFrame();
     /// Lets the game run until [updates] updates have finished, then waits for it.

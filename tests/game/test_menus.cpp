@@ -102,11 +102,10 @@ TEST_F(MenuTest, ClickLastsOneUpdateAndReseedsAtPressAndRelease) {
     Int pressSeed = Seed;
     EXPECT_EQ(pressSeed, static_cast<Int>(h.Window().Time() * 1000.0));
 
-    // Held for five seconds over the Credits button: nothing happens yet.
-    for (int i = 0; i < 300; ++i) {
-        h.RunUpdates(1);
-        ASSERT_EQ(mouseState, kMouseHeld);
-    }
+    // Held for five seconds over the Credits button: nothing happens yet
+    // (and the seed, reset at every press and release, shows none happened).
+    h.RunUpdates(300);
+    EXPECT_EQ(mouseState, kMouseHeld);
     EXPECT_EQ(Seed, pressSeed);
     EXPECT_EQ(h.CurrentState(), levelSelect.get());
 
