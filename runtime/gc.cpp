@@ -253,7 +253,13 @@ void* gc_allocate(std::size_t request) {
     if (gc_pending_count == kMaxPending) zolvan_runtime_error("Too many objects under construction");
     gc_pending[gc_pending_count++] = {block, size};
     gc_allocated += size;
-    if (kVerify) live_blocks().insert(block);
+    if (kVerify) {
+        // The heap check reads every word of a black block, padding included;
+        // a reused block could otherwise show an old pointer in the padding
+        // after a Bool field and be reported as a missed barrier.
+        std::memset(static_cast<void*>(block), 0, size);
+        live_blocks().insert(block);
+    }
     return block;
 }
 
