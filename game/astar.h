@@ -13,6 +13,7 @@ class AStarPath;
 /// sides border the area (for the outline).
 class AStarNode : public Object {
 public:
+    /// The cell.
     Int x = 0;
     Int y = 0;
     /// Movement points spent to reach the cell on the way found.
