@@ -64,7 +64,7 @@ protected:
         h.RunUpdates(1);  // the first wave arrives
         RemoveEnemies();
         Vehicle* maus = Place("maus", 0, 0);
-        h.RunUpdates(std::max(0, 2 * kFadeUpdates - fadeFrame));
+        d.Idle(std::max(0, 2 * kFadeUpdates - fadeFrame));
         return maus;
     }
     /// Every player unit has used its turn.
@@ -249,7 +249,7 @@ TEST_F(BattleTest, AttackShowsPredictionThenCloseUpAndTwoPages) {
     EXPECT_TRUE(raiden->done);
     EXPECT_FLOAT_EQ(raiden->movePoints, 2.0f);
     EXPECT_EQ(g()->selected.get(), nullptr);
-    h.RunUpdates(40);  // the first page types itself out
+    d.Idle(40);  // the first page types itself out
     h.Capture("battle_closeup.png");
     EXPECT_TRUE(ButtonsHidden());
 
@@ -345,12 +345,12 @@ TEST_F(BattleTest, EndTurnHandsOverToTheEnemiesOneUnitPerUpdate) {
     EXPECT_FALSE(second->path->IsEmpty());
 
     // Then the attacks of the enemies in reach, and a new turn for everyone.
-    ASSERT_TRUE(h.RunUntil(
-        [&] {
-            if (!g()->dialogues->IsEmpty()) d.ReadPages();
-            return g()->turns == 2;
-        },
-        2000));
+    for (int waited = 0; g()->turns == 1; waited += 7) {
+        ASSERT_LT(waited, 2000);
+        if (!g()->dialogues->IsEmpty()) d.ReadPages();
+        d.Idle(7);
+    }
+    EXPECT_EQ(g()->turns, 2);
     for (Vehicle* v : *g()->vehicles) {
         EXPECT_FLOAT_EQ(v->movePoints, v->data->speed);
         EXPECT_EQ(v->timesAttacked, 0);

@@ -55,11 +55,22 @@ long EnvNumber(const char* name, long fallback) {
     return value && *value ? std::atol(value) : fallback;
 }
 
+/// Whether the tests run under the address sanitizer.
+constexpr bool kSanitized =
+#if defined(__SANITIZE_ADDRESS__)
+    true;
+#else
+    false;
+#endif
+
 class BotGames : public GameTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(BotGames, PlaysAnArcadeBattleToGameOver) {
-    // Under the verifying collector every safe point walks the whole heap.
-    const int turnLimit = gc_verifying() ? 2 : 6;
+    // Under the verifying collector every safe point walks the whole heap, and
+    // the sanitizers slow every frame: there one short battle is enough.
+    const bool slow = gc_verifying() || kSanitized;
+    if (slow && GetParam() != 1) GTEST_SKIP() << "one battle is played in the verifying and sanitizer builds";
+    const int turnLimit = slow ? 2 : 6;
     h.RunUpdates(GetParam());
 
     Bot bot(h);
