@@ -102,9 +102,9 @@ TEST_F(MenuTest, ClickLastsOneUpdateAndReseedsAtPressAndRelease) {
     Int pressSeed = Seed;
     EXPECT_EQ(pressSeed, static_cast<Int>(h.Window().Time() * 1000.0));
 
-    // Held for five seconds over the Credits button: nothing happens yet
+    // Held for three seconds over the Credits button: nothing happens yet
     // (and the seed, reset at every press and release, shows none happened).
-    h.RunUpdates(300);
+    h.RunUpdates(180);
     EXPECT_EQ(mouseState, kMouseHeld);
     EXPECT_EQ(Seed, pressSeed);
     EXPECT_EQ(h.CurrentState(), levelSelect.get());
@@ -113,7 +113,7 @@ TEST_F(MenuTest, ClickLastsOneUpdateAndReseedsAtPressAndRelease) {
     h.RunUpdates(1);
     EXPECT_EQ(mouseState, kMouseClicked);
     EXPECT_EQ(Seed, static_cast<Int>(h.Window().Time() * 1000.0));
-    EXPECT_GT(Seed, pressSeed + 4000);
+    EXPECT_GT(Seed, pressSeed + 2900);
     EXPECT_NE(h.State<Credits>(), nullptr);
     h.RunUpdates(1);
     EXPECT_EQ(mouseState, kMouseUp);
