@@ -97,9 +97,9 @@ Int Credits::OnRender() {
     Cls(0, 0, 0);
     if (highlightFont) highlightFont->DrawText(String("Gravenhull v0.1 Alpha"), 400, 32, 1);
     if (normalFont) {
-        normalFont->DrawText(String("Game design and code: Oren Halloway"), 96, 96, 0);
-        normalFont->DrawText(String("Mech art: Pell Marrow"), 96, 128, 0);
-        normalFont->DrawText(String("Character art: Sabine Korrel"), 96, 160, 0);
+        normalFont->DrawText(String("Game: The GravenHull team"), 96, 96, 0);
+        normalFont->DrawText(String("Mech art: The GravenHull team"), 96, 128, 0);
+        normalFont->DrawText(String("Character art: The GravenHull team"), 96, 160, 0);
     }
     return 0;
 }
