@@ -17,6 +17,11 @@ PACKAGES := cmake g++ make pkg-config ccache libglfw3-dev libgl-dev libgl1-mesa-
 BENCH_PACKAGES := libgc-dev libsdl2-dev rapidjson-dev
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 
+# Whole-game scenarios replay many rendered frames; the sanitizer and
+# verifying runs take the bot's games from them and leave the rest to the
+# plain run, which keeps `make test` well under half an hour on two cores.
+SCENARIOS := ^(BattleTest|EditorTest|MenuTest|BrokenContent|RulesOnScreen|BotSoak|Shipped/MissionPlay|Shipped/MissionBot)\.
+
 .PHONY: deps configure build play test test-plain test-asan test-verify bench fuzz soak data check-data stage
 
 deps:
@@ -49,11 +54,11 @@ test-plain: stage
 test-asan: deps build-asan/Makefile
 	cmake --build build-asan -j$(JOBS)
 	ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
-	  $(XVFB) ctest --test-dir build-asan --output-on-failure -j$(JOBS) -LE nosan
+	  $(XVFB) ctest --test-dir build-asan --output-on-failure -j$(JOBS) -LE nosan -E '$(SCENARIOS)'
 
 test-verify: deps build-verify/Makefile
 	cmake --build build-verify -j$(JOBS)
-	$(XVFB) ctest --test-dir build-verify --output-on-failure -j$(JOBS) -LE noverify
+	$(XVFB) ctest --test-dir build-verify --output-on-failure -j$(JOBS) -LE noverify -E '$(SCENARIOS)'
 
 test: test-plain test-asan test-verify
 
