@@ -266,7 +266,9 @@ Int Vehicle::AttackBestTarget() {
     Float best = 0.0f;
     Game* game = currentGame;
     for (Vehicle* p : game ? game->vehicles->ToArray() : Array<Vehicle*>()) {
-        if (!IsPlayerUnit(p)) continue;
+        // A unit downed earlier in this update waits for the sweep; firing
+        // at its wreck would waste the attack.
+        if (!IsPlayerUnit(p) || p->hp < 1) continue;
         Float expected = ExpectedDamage(p);
         if (!choice || expected > best) {
             choice = p;

@@ -275,6 +275,18 @@ TEST_F(Combat, ComputerTieGoesToTheEarlierUnit) {
     EXPECT_EQ(second->timesAttacked, 0);
 }
 
+TEST_F(Combat, ComputerIgnoresAUnitDownedEarlierInTheUpdate) {
+    // The brawler would be the best target, but it is already down and only
+    // waits for the sweep: the lancer is attacked instead.
+    Vehicle* raven = Place("raven", 5, 5);
+    Vehicle* brawler = Place("brawler", 6, 5);
+    Vehicle* lancer = Place("lancer", 5, 7);
+    brawler->hp = 0;
+    raven->AttackBestTarget();
+    EXPECT_EQ(brawler->timesAttacked, 0);
+    EXPECT_EQ(lancer->timesAttacked, 1);
+}
+
 TEST_F(Combat, ComputerWithoutTargetStillEndsItsAttack) {
     // Only the crate stands in the list, out of reach: it is chosen and the
     // attack does nothing, but the raven is done for the turn.
