@@ -70,6 +70,36 @@ public:
     virtual void UpdateDone() {}
 };
 
+/// Passes every call on to another window system; a base for wrappers that
+/// change one or two operations (a benchmark's close request, say).
+class ForwardingWindow : public WindowSystem {
+public:
+    explicit ForwardingWindow(WindowSystem* real) : real_(real) {}
+    bool Init() override { return real_->Init(); }
+    void Terminate() override { real_->Terminate(); }
+    void DesktopSize(int* w, int* h) override { real_->DesktopSize(w, h); }
+    bool OpenWindow(int w, int h) override { return real_->OpenWindow(w, h); }
+    void SetWindowPos(int x, int y) override { real_->SetWindowPos(x, y); }
+    void SetTitle(const std::string& t) override { real_->SetTitle(t); }
+    void GetWindowSize(int* w, int* h) override { real_->GetWindowSize(w, h); }
+    bool IsOpen() override { return real_->IsOpen(); }
+    bool IsActive() override { return real_->IsActive(); }
+    bool IsIconified() override { return real_->IsIconified(); }
+    void SetListener(WindowListener* l) override { real_->SetListener(l); }
+    void PollEvents() override { real_->PollEvents(); }
+    void WaitEvents() override { real_->WaitEvents(); }
+    void SwapBuffers() override { real_->SwapBuffers(); }
+    double Time() override { return real_->Time(); }
+    void Sleep(double s) override { real_->Sleep(s); }
+    void GetMousePos(int* x, int* y) override { real_->GetMousePos(x, y); }
+    int JoystickAxes(float* a, int m) override { return real_->JoystickAxes(a, m); }
+    int JoystickButtons(unsigned char* b, int m) override { return real_->JoystickButtons(b, m); }
+    void UpdateDone() override { real_->UpdateDone(); }
+
+private:
+    WindowSystem* real_;
+};
+
 /// The window system the host uses; the GLFW one unless a test installed
 /// another before the host started.
 WindowSystem* CurrentWindowSystem();

@@ -45,31 +45,10 @@ private:
 };
 
 // The host's seam with a close request the benchmark can make.
-class ClosableWindow : public WindowSystem {
+class ClosableWindow : public ForwardingWindow {
 public:
-    explicit ClosableWindow(WindowSystem* real) : real_(real) {}
-    bool Init() override { return real_->Init(); }
-    void Terminate() override { real_->Terminate(); }
-    void DesktopSize(int* w, int* h) override { real_->DesktopSize(w, h); }
-    bool OpenWindow(int w, int h) override { return real_->OpenWindow(w, h); }
-    void SetWindowPos(int x, int y) override { real_->SetWindowPos(x, y); }
-    void SetTitle(const std::string& t) override { real_->SetTitle(t); }
-    void GetWindowSize(int* w, int* h) override { real_->GetWindowSize(w, h); }
-    bool IsOpen() override { return !closeRequested && real_->IsOpen(); }
-    bool IsActive() override { return real_->IsActive(); }
-    bool IsIconified() override { return real_->IsIconified(); }
-    void SetListener(WindowListener* l) override { real_->SetListener(l); }
-    void PollEvents() override { real_->PollEvents(); }
-    void WaitEvents() override { real_->WaitEvents(); }
-    void SwapBuffers() override { real_->SwapBuffers(); }
-    double Time() override { return real_->Time(); }
-    void Sleep(double s) override { real_->Sleep(s); }
-    void GetMousePos(int* x, int* y) override { real_->GetMousePos(x, y); }
-    int JoystickAxes(float* a, int m) override { return real_->JoystickAxes(a, m); }
-    int JoystickButtons(unsigned char* b, int m) override { return real_->JoystickButtons(b, m); }
-
-private:
-    WindowSystem* real_;
+    using ForwardingWindow::ForwardingWindow;
+    bool IsOpen() override { return !closeRequested && ForwardingWindow::IsOpen(); }
 };
 
 void HostLoop(benchmark::State& state) {
