@@ -29,33 +29,43 @@ JSONObject::JSONObject() : values(new StringMap<JSONDataItem*>()) {
     dataType = JSON_OBJECT;
 }
 
-String JSONObject::ToString() {
+namespace {
+
+/// The object's members in key order, as text or as JSON text ([json]: keys
+/// escaped and values written by ToJSONString).
+String WriteObject(StringMap<JSONDataItem*>* values, Bool json) {
     StringBuilder out;
     out.AppendChar('{');
     Bool first = true;
     for (auto* node : *values) {
         if (!first) out.AppendChar(',');
         first = false;
-        out.AppendChar('"').Append(node->key).Append(String("\":"));
-        out.Append(node->Value()->ToString());
+        out.AppendChar('"').Append(json ? EscapeJSONString(node->key) : node->key).Append(String("\":"));
+        out.Append(json ? node->Value()->ToJSONString() : node->Value()->ToString());
     }
     out.AppendChar('}');
     return out.ToString();
 }
 
-String JSONObject::ToJSONString() {
+/// The array's items in order, as text or as JSON text.
+String WriteArray(List<JSONDataItem*>* values, Bool json) {
     StringBuilder out;
-    out.AppendChar('{');
+    out.AppendChar('[');
     Bool first = true;
-    for (auto* node : *values) {
+    for (JSONDataItem* item : *values) {
         if (!first) out.AppendChar(',');
         first = false;
-        out.AppendChar('"').Append(EscapeJSONString(node->key)).Append(String("\":"));
-        out.Append(node->Value()->ToJSONString());
+        out.Append(json ? item->ToJSONString() : item->ToString());
     }
-    out.AppendChar('}');
+    out.AppendChar(']');
     return out.ToString();
 }
+
+}  // namespace
+
+String JSONObject::ToString() { return WriteObject(values, false); }
+
+String JSONObject::ToJSONString() { return WriteObject(values, true); }
 
 Int JSONObject::AddItem(const String& name, JSONDataItem* item) {
     values->Set(name, item);
@@ -110,31 +120,9 @@ JSONArray::JSONArray() : values(new List<JSONDataItem*>()) {
     dataType = JSON_ARRAY;
 }
 
-String JSONArray::ToString() {
-    StringBuilder out;
-    out.AppendChar('[');
-    Bool first = true;
-    for (JSONDataItem* item : *values) {
-        if (!first) out.AppendChar(',');
-        first = false;
-        out.Append(item->ToString());
-    }
-    out.AppendChar(']');
-    return out.ToString();
-}
+String JSONArray::ToString() { return WriteArray(values, false); }
 
-String JSONArray::ToJSONString() {
-    StringBuilder out;
-    out.AppendChar('[');
-    Bool first = true;
-    for (JSONDataItem* item : *values) {
-        if (!first) out.AppendChar(',');
-        first = false;
-        out.Append(item->ToJSONString());
-    }
-    out.AppendChar(']');
-    return out.ToString();
-}
+String JSONArray::ToJSONString() { return WriteArray(values, true); }
 
 Int JSONArray::AddItem(JSONDataItem* item) {
     values->AddLast(item);
