@@ -4,6 +4,7 @@
 #include <string>
 
 #include "formats/level.h"
+#include "tests/framework/drawing_frame.h"
 #include "tests/host/test_graphics_window.h"
 
 using gfxtest::Rgb;
@@ -23,11 +24,7 @@ protected:
         gc_run_global_inits();
         ASSERT_TRUE(gfxtest::OpenTestWindow()) << "no display: run the tests under xvfb-run";
         gfx = new vivaGraphics();
-        ASSERT_TRUE(gfx->Validate());
-        gfx->BeginRender();
-        graphicsDevice = gfx.get();
-        BeginRender();
-        Cls(0, 0, 0);
+        ASSERT_TRUE(gfxtest::BeginModuleFrame(gfx));
         dir = gfxtest::FixtureDir();
     }
     void TearDown() override {

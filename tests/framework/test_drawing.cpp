@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/graphics.h"
+#include "tests/framework/drawing_frame.h"
 #include "tests/host/test_graphics_window.h"
 
 using gfxtest::Rgb;
@@ -40,11 +41,7 @@ protected:
         gc_run_global_inits();
         ASSERT_TRUE(gfxtest::OpenTestWindow()) << "no display: run the tests under xvfb-run";
         device = new RecordingDevice();
-        ASSERT_TRUE(device->Validate());
-        device->BeginRender();
-        graphicsDevice = device.get();
-        BeginRender();
-        Cls(0, 0, 0);
+        ASSERT_TRUE(gfxtest::BeginModuleFrame(device));
         dir = gfxtest::FixtureDir();
     }
     void TearDown() override {

@@ -8,6 +8,7 @@
 #include "framework/app.h"
 #include "host/app.h"
 #include "host/scripted_window.h"
+#include "tests/framework/drawing_frame.h"
 #include "tests/host/test_graphics_window.h"
 
 using gfxtest::Rgb;
@@ -47,11 +48,7 @@ protected:
         gc_run_global_inits();
         ASSERT_TRUE(gfxtest::OpenTestWindow()) << "no display: run the tests under xvfb-run";
         gfx = new vivaGraphics();
-        ASSERT_TRUE(gfx->Validate());
-        gfx->BeginRender();
-        graphicsDevice = gfx.get();
-        BeginRender();
-        Cls(0, 0, 0);
+        ASSERT_TRUE(gfxtest::BeginModuleFrame(gfx));
         dir = gfxtest::FixtureDir();
         std::string png = gfxtest::WritePng(dir, "font.png", 40, 16, 4, gfxtest::RgbaImage(40, 16, FontPixels));
         font = new AngelFont();
