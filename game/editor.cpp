@@ -1,9 +1,16 @@
 // The level editor screen: palette keys, picking a tile by holding the left
 // button over the palette, painting layer 0 while it is held, saving on S.
+// Every save goes to the same file, so the level it replaces is first kept
+// beside it under a numbered name that no later save touches.
 #include "game/editor.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
 
 #include "framework/graphics.h"
 #include "framework/input.h"
+#include "host/files.h"
 
 Int paletteColumns = 5;
 Int paletteScroll = 0;
@@ -24,7 +31,59 @@ void DrawOutline(Float x, Float y, Float w, Float h) {
     DrawLine(x, y + h, x, y);
 }
 
+/// The name the editor saves under.
+const char* const kSavedLevel = "1";
+
+/// Copies the file at [from] to [to], which must not exist yet: an existing
+/// [to] is never opened for writing. False (with errno) when [to] exists or
+/// the copy could not be completed; a partial copy is removed.
+bool CopyToNewFile(const std::string& from, const std::string& to) {
+    std::FILE* in = std::fopen(from.c_str(), "rb");
+    if (!in) return false;
+    std::FILE* out = std::fopen(to.c_str(), "wbx");
+    if (!out) {
+        int saved = errno;
+        std::fclose(in);
+        errno = saved;
+        return false;
+    }
+    char buffer[8192];
+    bool ok = true;
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+        if (std::fwrite(buffer, 1, n, out) != n) ok = false;
+    if (std::ferror(in)) ok = false;
+    std::fclose(in);
+    if (std::fclose(out) != 0) ok = false;
+    if (!ok) {
+        std::remove(to.c_str());
+        errno = EIO;
+    }
+    return ok;
+}
+
 }  // namespace
+
+Bool KeepPreviousLevel(const String& path, const String& text) {
+    std::string target = path.ToUtf8();
+    std::FILE* probe = std::fopen(target.c_str(), "rb");
+    if (!probe) return true;  // nothing saved there yet
+    std::fclose(probe);
+    if (files::LoadString(path) == text) return true;  // saving changes nothing
+
+    for (Int n = 1; n > 0; ++n) {
+        String backup = path + String(".") + String(n);
+        if (CopyToNewFile(target, backup.ToUtf8())) {
+            Print(String("The level previously in ") + path + String(" is kept as ") + backup);
+            return true;
+        }
+        if (errno != EEXIST) {
+            Print(String("Level not saved: the level in ") + path + String(" could not be kept as ") + backup);
+            return false;
+        }
+    }
+    return false;
+}
 
 EditMode* EditMode::Setup() {
     TileEditorLevel* map = new TileEditorLevel();
@@ -98,7 +157,11 @@ Int EditMode::OnRender() {
     return 0;
 }
 
-Int EditMode::Save() { return level->Save(String("1")); }
+Int EditMode::Save() {
+    String path = String(kLevelSaveFolder) + String(kSavedLevel) + String(".json");
+    if (!KeepPreviousLevel(path, level->ToJSONText())) return -1;
+    return level->Save(String(kSavedLevel));
+}
 
 void EditMode::Mark() {
     GameState::Mark();

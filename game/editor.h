@@ -13,6 +13,12 @@ extern Int paletteScroll;
 /// The value painting writes: 0 erases, v >= 1 paints tileset frame v - 1.
 extern Int selectedTile;
 
+/// Before a save replaces the file at [path] holding other text than
+/// [text], copies it to the first free name [path].1, [path].2, ... and says
+/// where it went. True when the save may go ahead: nothing was there, the
+/// same text was there, or the copy is complete.
+Bool KeepPreviousLevel(const String& path, const String& text);
+
 /// The editor screen. Each visit loads the layout afresh.
 class EditMode : public GameState {
 public:
@@ -25,7 +31,8 @@ public:
     Int OnUpdate() override;
     /// Map, palette, selection and the cell under the mouse.
     Int OnRender() override;
-    /// Writes the map as the level file "1.json".
+    /// Writes the map as the level file "1.json", keeping a different level
+    /// that was there under a numbered name first; -1 when it could not be kept.
     virtual Int Save();
 
     /// The palette's left edge in pixels.
