@@ -12,7 +12,7 @@ export CCACHE_NOHASHDIR := 1
 
 PACKAGES := cmake g++ make pkg-config ccache libglfw3-dev libgl-dev libgl1-mesa-dri \
 	libopenal-dev libopenal-data libstb-dev xvfb xauth libgtest-dev googletest \
-	libbenchmark-dev python3 python3-pil fonts-dejavu-core
+	libbenchmark-dev python3 python3-pil fonts-dejavu-core fonts-dejavu-extra
 # The peers the benchmarks measure against, and the fuzzing compiler.
 BENCH_PACKAGES := libgc-dev libsdl2-dev rapidjson-dev
 FUZZ_PACKAGES := clang libclang-rt-14-dev
@@ -20,7 +20,7 @@ FUZZ_PACKAGES := clang libclang-rt-14-dev
 # Whole-game scenarios replay many rendered frames; the sanitizer and
 # verifying runs take the bot's games from them and leave the rest to the
 # plain run, which keeps `make test` well under half an hour on two cores.
-SCENARIOS := ^(BattleTest|EditorTest|MenuTest|BrokenContent|RulesOnScreen|BotSoak|Shipped/MissionPlay|Shipped/MissionBot)\.
+SCENARIOS := ^(BattleTest|EditorTest|MenuTest|BrokenContent|RulesOnScreen|ContentFrames|BotSoak|Shipped/MissionPlay|Shipped/MissionBot)\.
 
 .PHONY: deps configure build play test test-plain test-asan test-verify bench fuzz soak data check-data stage
 

@@ -33,6 +33,37 @@ open(path, "w").write(json.dumps(doc))
 EOF
 }
 
+paint() {  # paint FILE X0 Y0 X1 Y1 RRGGBB [STEP]: fill a box, or stripes STEP apart, opaque
+    "$PY" - "$@" <<'EOF'
+import sys
+from PIL import Image, ImageDraw
+path, x0, y0, x1, y1, col = sys.argv[1], *map(int, sys.argv[2:6]), sys.argv[6]
+step = int(sys.argv[7]) if len(sys.argv) > 7 else 0
+img = Image.open(path).convert("RGBA")
+d = ImageDraw.Draw(img)
+fill = tuple(int(col[i:i + 2], 16) for i in (0, 2, 4)) + (255,)
+if step:
+    for x in range(x0, x1, step):
+        d.rectangle((x, y0, x + step // 2 - 1, y1 - 1), fill=fill)
+else:
+    d.rectangle((x0, y0, x1 - 1, y1 - 1), fill=fill)
+img.save(path)
+EOF
+}
+copy_cell() {  # copy_cell FILE FROM TO: copy one cell of the level grid over another
+    "$PY" - "$@" <<'EOF'
+import sys
+from PIL import Image
+path = sys.argv[1]
+img = Image.open(path)
+def box(n):
+    x, y = (n - 1) % 4 * 160, (n - 1) // 4 * 132
+    return (x, y, x + 160, y + 132)
+img.paste(img.crop(box(int(sys.argv[2]))), box(int(sys.argv[3]))[:2])
+img.save(path)
+EOF
+}
+
 cases=(
 "missing image|rm D/images/sidebar.png|/images/sidebar.png:1: missing"
 "sprite sheet too small|$PY -c 'from PIL import Image; Image.new(\"RGBA\", (32 * 20, 32)).save(\"D/images/vehicleicons.png\")'|/images/vehicleicons.png:1: holds 20 frames of 32 x 32, the game cuts 32"
@@ -46,6 +77,17 @@ cases=(
 "blocked squad cell|set_cell L/space.json 10 7 19|/space.json:1: cell \(10, 7\), where the squad's raiden starts, is blocked"
 "blocked edge|for y in \$(seq 0 14); do set_cell L/station.json 0 \$y 10; done|/station.json:1: the whole left edge is blocked"
 "missing layout|rm L/vovizevoriza.json|/vovizevoriza.json:1: missing: the editor opens this layout"
+"grid cell of another mission|copy_cell D/images/levels.png 2 1|/images/levels.png:1: cell 1 shows the layout 'canyon', but missions/1.txt:23 starts the mission on 'outpost'"
+"mission moved to another layout|sed -i 's/^layout canyon/layout station/' D/missions/2.txt|/images/levels.png:1: cell 2 shows the layout 'canyon', but missions/2.txt:16 starts the mission on 'station'"
+"grid cell of no layout|paint D/images/levels.png 326 6 474 126 ff00ff|/images/levels.png:1: cell 3 shows none of the layouts, but missions/3.txt:16 starts the mission on 'station'"
+"weapon name too long for the panel|sed -i 's/,Lance Cannon,/,Lance Cannon Mark II,/' D/vehicles.csv|/vehicles.csv:5: side panel line 'Lance Cannon Mark II:8.0' is [0-9]+ pixels wide"
+"pilot name too long for the panel|sed -i 's/,Lieutenant Reyes,/,Lieutenant Commander Reyes,/' D/pilots.csv|/pilots.csv:20: side panel line 'Lieutenant Commander Reyes' is"
+"damage written with many digits|sed -i 's/^19,arrow,Arrow,nato,8,2,1,0,9,/19,arrow,Arrow,nato,8,2,1,0,0.3,/' D/vehicles.csv|/vehicles.csv:21: side panel line 'Warhead:0.30000001192092896' is"
+"long vehicle name with an anonymous pilot|sed -i 's/^24,lancer,/24,lancerofthebelt,/' D/vehicles.csv|/vehicles.csv:26: side panel line 'Lancerofthebelt pilot' is"
+"bright railing in the dialogue band|paint D/backgrounds/hangar_fg.png 0 430 800 438 d8c040|/backgrounds/hangar_fg.png:1: drawn over hangar_bg.png: white text has a contrast of"
+"busy background under the text|paint D/backgrounds/nebula_bg.png 32 400 800 460 505060 4|/backgrounds/nebula_bg.png:1: background: the band .* is busy"
+"busy combat backdrop|paint D/layouts/canyonbg.png 100 420 700 470 404048 2|/layouts/canyonbg.png:1: combat backdrop: the band .* is busy"
+"lettering at the bottom of the side bar|paint D/images/sidebar.png 20 440 140 452 c0d0e0 3|/images/sidebar.png:1: bottom of the side bar: white text has a contrast"
 )
 
 mission='[cutscene intro]
@@ -73,6 +115,7 @@ mission_cases=(
 "misspelt header|/missions/2.txt:6: unknown section 'wave2'"
 "script the game never reads|/missions/intro.txt:1: never loaded"
 "level without a script|/missions/4.txt:1: missing: level 4 of the level select"
+"grid cell against the new script|/images/levels.png:1: cell 1 shows the layout 'outpost', but missions/1.txt:2 starts the mission on 'station'"
 )
 # faults a second script, a stray file and a missing script add to the first
 mission2='[wave]

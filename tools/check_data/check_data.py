@@ -13,6 +13,7 @@ Needs only the standard library and PIL.
 import glob
 import json
 import os
+import struct
 import sys
 
 from PIL import Image
@@ -46,6 +47,34 @@ SCREENS = {
     "images/button.png": None,
 }
 FONTS = ["images/normalfont", "images/normalfonthighlighted"]
+
+# The level select draws levels.png at (160, 100) in cells of 160 x 132; an
+# open cell shows the battlefield of its mission in its inner 148 x 120.
+LEVEL_CELL_W, LEVEL_CELL_H, LEVEL_CELL_INSET = 160, 132, 6
+# Mean difference per channel (0-255) above which a cell shows none of the
+# layout pictures at all.
+LEVEL_CELL_UNLIKE = 60
+
+# The side panel writes its lines with images/normalfont from x = 648; the
+# information screen's inner right edge is at x = 794.
+PANEL_TEXT_X, PANEL_TEXT_RIGHT = 648, 794
+NO_PILOT_ID = 20
+TYPE_LABELS = ["Soldier", "Melee", "Flight", "Sniper", "Fighter", "Missile", "Shuttle"]
+
+# Where dialogue text is drawn, on an 800 x 480 screen: the speaker's name
+# from (160, 384), the lines from (32, 416) and (32, 448), up to 768 wide.
+DIALOGUE_BAND = (32, 380, 800, 472)
+# The same lines run across the side bar (drawn at x = 640): its part of the
+# band, in the side bar's own pixels.
+SIDEBAR_BAND = (0, 412, 160, 472)
+# White text needs a WCAG contrast ratio of at least this against the bright
+# end (BAND_PERCENTILE) of the band's luminance...
+BAND_MIN_CONTRAST = 7.0
+BAND_PERCENTILE = 0.95
+# ...and calm ground: the mean standard deviation of the luma (0-255) in
+# blocks of BAND_BLOCK x BAND_BLOCK pixels at most this.
+BAND_MAX_BUSY = 2.5
+BAND_BLOCK = 4
 
 
 class Checker:
@@ -513,13 +542,281 @@ class Checker:
         if not layout:
             self.problem(path, no, "spawn before any layout command: units need a battlefield")
 
+    # ------------------------------------------------------------ level grid
+    def first_layout(self, path):
+        """(layout name, line) of the first layout command the mission runs,
+        or None. Reading the script again reports nothing: the mission
+        check has done that."""
+        kept = len(self.problems)
+        sections, _, _ = self.read_mission(path)
+        del self.problems[kept:]
+        for _, commands in sections:
+            for no, words in commands:
+                if words[0].lower() == "layout" and len(words) > 1 and words[1]:
+                    return words[1], no
+        return None
+
+    def check_level_grid(self):
+        """Each open cell of the level grid shows the battlefield its mission
+        starts on: the layout picture closest to the cell must be that one."""
+        grid_path = self.dpath("images/levels.png")
+        if not os.path.isfile(grid_path):
+            return
+        pictures = {}
+        for name in sorted(self.layout_names):
+            pic = self.dpath(os.path.join("layouts", name + ".png"))
+            if os.path.isfile(pic):
+                try:
+                    pictures[name] = Image.open(pic).convert("RGB")
+                except Exception:
+                    continue  # the layout check reports it
+        try:
+            grid = Image.open(grid_path).convert("RGB")
+        except Exception:
+            return  # the image check reports it
+        inner = (LEVEL_CELL_W - 2 * LEVEL_CELL_INSET, LEVEL_CELL_H - 2 * LEVEL_CELL_INSET)
+        thumbs = {name: pic.resize(inner, Image.Resampling.BOX) for name, pic in pictures.items()}
+        for n in range(1, PLAYABLE_MISSIONS + 1):
+            script = os.path.join(self.data, "missions", "%d.txt" % n)
+            if not os.path.isfile(script):
+                continue
+            start = self.first_layout(script)
+            if start is None or start[0] not in thumbs:
+                continue  # the mission check reports a missing layout
+            x = ((n - 1) % 4) * LEVEL_CELL_W + LEVEL_CELL_INSET
+            y = ((n - 1) // 4) * LEVEL_CELL_H + LEVEL_CELL_INSET
+            if x + inner[0] > grid.width or y + inner[1] > grid.height:
+                continue  # the size check reports it
+            cell = grid.crop((x, y, x + inner[0], y + inner[1]))
+            distance = {name: mean_difference(cell, thumb) for name, thumb in thumbs.items()}
+            best = min(sorted(distance), key=distance.get)
+            rel = os.path.relpath(script, self.data)
+            if distance[best] > LEVEL_CELL_UNLIKE:
+                self.problem(grid_path, 1, "cell %d shows none of the layouts, but %s:%d starts the mission on %r"
+                             % (n, rel, start[1], start[0]))
+            elif best != start[0]:
+                self.problem(grid_path, 1, "cell %d shows the layout %r, but %s:%d starts the mission on %r"
+                             % (n, best, rel, start[1], start[0]))
+
+    # ------------------------------------------------------------ side panel
+    def check_panel_text(self):
+        """Every line the side panel can draw for a row of the tables fits
+        between x = PANEL_TEXT_X and the panel's right edge."""
+        font = read_font(self.dpath("images/normalfont.txt"))
+        if font is None:
+            return  # the font check reports it
+        room = PANEL_TEXT_RIGHT - PANEL_TEXT_X
+
+        def fit(path, no, text):
+            width = ink_width(font, text)
+            if width > room:
+                self.problem(path, no, "side panel line %r is %d pixels wide in images/normalfont, the panel has %d"
+                             % (text, width, room))
+
+        path = self.dpath("vehicles.csv")
+        names = []
+        rows = self.read_rows(path) if os.path.isfile(path) else []
+        for no, f in rows:
+            if len(f) != 12:
+                continue
+            try:
+                speed, armour, rng, ranged, melee = [float32(float(f[i])) for i in (4, 5, 6, 7, 8)]
+            except ValueError:
+                continue  # reported by the table check
+            kind = f[9].strip().lower()
+            lines = [f[2], "HP:%d" % int(float32(armour + armour)), "Speed:" + float_text(speed),
+                     "Range:" + float_text(rng)]
+            if kind in KINDS:
+                lines.append(TYPE_LABELS[KINDS.index(kind)])
+            if ranged > 0:
+                lines.append(f[10] + ":" + float_text(ranged))
+            if melee > 0:
+                lines.append(f[11] + ":" + float_text(melee))
+            for text in lines:
+                fit(path, no, text)
+            names.append((no, f[1]))
+        path = self.dpath("pilots.csv")
+        anonymous = None
+        rows = self.read_rows(path) if os.path.isfile(path) else []
+        for no, f in rows:
+            if len(f) != 6:
+                continue
+            try:
+                pid = int(float(f[0]))
+                aim, melee, defence = [float32(float(f[i])) for i in (3, 4, 5)]
+            except ValueError:
+                continue
+            if pid == NO_PILOT_ID:
+                continue
+            lines = ["Aim:" + float_text(aim), "Melee:" + float_text(melee), "Defence:" + float_text(defence)]
+            if pid > 3:
+                lines.append(f[2])
+            elif anonymous is None:
+                anonymous = no
+            for text in lines:
+                fit(path, no, text)
+        # an anonymous pilot is shown as "<Vehicle> pilot", with any vehicle
+        if anonymous is not None:
+            for no, name in names:
+                fit(self.dpath("vehicles.csv"), no, (name[:1].upper() + name[1:]) + " pilot")
+
+    # ------------------------------------------------------------ text bands
+    def band_problem(self, path, what, img, box):
+        contrast, busy = band_measures(img, box)
+        if contrast < BAND_MIN_CONTRAST:
+            self.problem(path, 1, "%s: white text has a contrast of %.1f:1 against the band %s (needs %.1f)"
+                         % (what, contrast, box, BAND_MIN_CONTRAST))
+        if busy > BAND_MAX_BUSY:
+            self.problem(path, 1, "%s: the band %s is busy (detail %.1f, at most %.1f): text drawn there is hard "
+                         "to read" % (what, box, busy, BAND_MAX_BUSY))
+
+    def check_text_bands(self):
+        """The band where dialogue pages are drawn stays dark and calm in
+        every scenery set (background alone, with its midground, with its
+        foreground), every combat backdrop and the bottom of the side bar."""
+        folder = self.dpath("backgrounds")
+        for bg_path in sorted(glob.glob(os.path.join(folder, "*_bg.png"))):
+            stem = bg_path[:-len("_bg.png")]
+            try:
+                img = Image.open(bg_path).convert("RGBA")
+            except Exception:
+                continue
+            if img.size != (800, 480):
+                continue
+            self.band_problem(bg_path, "background", img, DIALOGUE_BAND)
+            for layer in ("_mg.png", "_fg.png"):
+                if not os.path.isfile(stem + layer):
+                    break
+                try:
+                    over = Image.open(stem + layer).convert("RGBA")
+                except Exception:
+                    break
+                if over.size != img.size:
+                    break
+                img.alpha_composite(over)
+                self.band_problem(stem + layer, "drawn over %s" % os.path.basename(bg_path), img, DIALOGUE_BAND)
+        for pic in sorted(glob.glob(os.path.join(self.data, "layouts", "*bg.png"))):
+            try:
+                img = Image.open(pic).convert("RGBA")
+            except Exception:
+                continue
+            if img.width >= 800 and img.height >= 480:
+                self.band_problem(pic, "combat backdrop", img, DIALOGUE_BAND)
+        side = self.dpath("images/sidebar.png")
+        if os.path.isfile(side):
+            try:
+                img = Image.open(side).convert("RGBA")
+            except Exception:
+                img = None
+            if img is not None and img.size == (160, 480):
+                self.band_problem(side, "bottom of the side bar", img, SIDEBAR_BAND)
+
     def run(self):
         self.check_images()
         self.check_fonts()
         self.check_tables()
         self.check_layouts()
         self.check_missions()
+        self.check_level_grid()
+        self.check_panel_text()
+        self.check_text_bands()
         return self.problems
+
+
+def mean_difference(a, b):
+    """Mean absolute difference per channel of two RGB pictures of one size."""
+    from PIL import ImageChops
+    diff = ImageChops.difference(a, b)
+    hist = diff.histogram()
+    total = sum(v * (i % 256) for i, v in enumerate(hist))
+    return total / float(a.width * a.height * 3)
+
+
+def float32(v):
+    return struct.unpack("f", struct.pack("f", v))[0]
+
+
+def float_text(v):
+    """A Float as the game writes it: 17 significant digits, ".0" added to
+    whole numbers."""
+    text = "%.17g" % v
+    if "." not in text and "e" not in text:
+        text += ".0"
+    return text
+
+
+def read_font(path):
+    """(glyphs by code: (xoffset, width, xadvance), kerning by pair) of a font
+    description, or None when it cannot be read."""
+    if not os.path.isfile(path):
+        return None
+    glyphs, kerning = {}, {}
+    with open(path, encoding="utf-8", errors="replace", newline="") as f:
+        for line in f.read().split("\n"):
+            vals = [v.strip() for v in line.strip().split(",")]
+            try:
+                nums = [int(v) for v in vals[:8]]
+            except ValueError:
+                continue
+            if len(vals) == 3:
+                kerning[(nums[0], nums[1])] = nums[2]
+            elif len(vals) >= 8:
+                glyphs[nums[0]] = (nums[5], nums[3], nums[7])
+    return glyphs, kerning
+
+
+def ink_width(font, text):
+    """How far right of the pen the font draws [text]: the pen moves by
+    kerning and advance as the game's font does, and a glyph's picture may
+    reach beyond its advance."""
+    glyphs, kerning = font
+    pen, right, previous = 0, 0, -1
+    for ch in text:
+        g = glyphs.get(ord(ch))
+        if g is None:
+            continue
+        pen += kerning.get((previous, ord(ch)), 0)
+        right = max(right, pen + g[0] + g[1])
+        pen += g[2]
+        previous = ord(ch)
+    return max(right, pen)
+
+
+def luminance(r, g, b):
+    """WCAG relative luminance of an sRGB colour."""
+    def lin(c):
+        c /= 255.0
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b)
+
+
+def band_measures(img, box):
+    """(contrast of white against the band's bright end, busy-ness) of the
+    part [box] of an RGBA picture; see BAND_MIN_CONTRAST and BAND_MAX_BUSY."""
+    band = img.crop(box).convert("RGB")
+    hist = band.histogram()
+    # luminance of the bright end, per channel histogram: the colour made of
+    # each channel's percentile is at least as bright as that share of pixels
+    count = band.width * band.height
+    levels = []
+    for ch in range(3):
+        seen, h = 0, hist[ch * 256:(ch + 1) * 256]
+        for level, n in enumerate(h):
+            seen += n
+            if seen >= BAND_PERCENTILE * count:
+                break
+        levels.append(level)
+    contrast = 1.05 / (luminance(*levels) + 0.05)
+    luma = list(band.convert("L").getdata())
+    w, h = band.width, band.height
+    spreads = []
+    for by in range(0, h - BAND_BLOCK + 1, BAND_BLOCK):
+        for bx in range(0, w - BAND_BLOCK + 1, BAND_BLOCK):
+            vals = [luma[(by + j) * w + bx + i] for j in range(BAND_BLOCK) for i in range(BAND_BLOCK)]
+            m = sum(vals) / float(len(vals))
+            spreads.append((sum((v - m) ** 2 for v in vals) / len(vals)) ** 0.5)
+    busy = sum(spreads) / len(spreads) if spreads else 0.0
+    return contrast, busy
 
 
 def main(argv):

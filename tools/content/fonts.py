@@ -38,7 +38,7 @@ def bake_fixed():
     return img
 
 
-def bake_proportional(fill, outline, size=15, face="DejaVuSans-Bold.ttf", atlas_w=256):
+def bake_proportional(fill, outline, size=14, face="DejaVuSansCondensed-Bold.ttf", atlas_w=256):
     """Returns (atlas image, description text)."""
     f = font(face, size)
     stroke = 1

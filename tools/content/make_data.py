@@ -4,8 +4,9 @@
     /usr/bin/python3 tools/content/make_data.py [--preview DIR]
 
 Writes into data/ and gravenhull.data/layouts/ beside this tool's
-repository root.  The tables data/vehicles.csv and data/pilots.csv are
-edited by hand and only read here.  The output is the same, byte for
+repository root.  The tables data/vehicles.csv and data/pilots.csv and
+the mission scripts data/missions/*.txt are edited by hand and only read
+here (the level grid shows the battlefield and title of each mission).  The output is the same, byte for
 byte, on every run: all randomness is seeded and PNG files carry no
 time stamps.  --preview also writes enlarged contact sheets of the
 sprite sheets into DIR for looking at them.
@@ -66,14 +67,13 @@ def main():
     tileset = tiles.make_tileset()
     save_png(tileset, out("tilesets", "tiles.png"))
     sets = {name: make() for name, make in scenery.SETS.items()}
-    thumbs = []
+    pictures = {}
     for name in tiles.LAYOUTS:
         write_text(os.path.join(LAYOUTS, name + ".json"), tiles.layout_json(name))
         pic = tiles.layout_picture(name, tileset)
         save_png(pic, out("layouts", name + ".png"))
         save_png(scenery.backdrop(name, sets), out("layouts", name + "bg.png"))
-        if name != "vovizevoriza":
-            thumbs.append(pic)
+        pictures[name] = pic
 
     # mission scenery
     for name, (bg, mg, fg) in sets.items():
@@ -83,7 +83,7 @@ def main():
 
     # screens
     save_png(ui.menu(), out("images", "menu.png"))
-    save_png(ui.levels(thumbs), out("images", "levels.png"))
+    save_png(ui.levels(pictures, ui.mission_cells(out("missions"))), out("images", "levels.png"))
     save_png(ui.level_button(), out("images", "levelbutton.png"))
     save_png(ui.sidebar(), out("images", "sidebar.png"))
     save_png(ui.grid(), out("images", "grid.png"))

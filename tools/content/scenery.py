@@ -3,6 +3,12 @@ the backdrops behind the battle's combat close-up (layouts/NAMEbg.png).
 
 Backgrounds are opaque; midgrounds and foregrounds are transparent where
 the layer behind should show.
+
+Dialogue pages are drawn over these pictures: the speaker's name from
+y = 384 and two lines of white text from y = 416, across the whole width.
+Every picture therefore keeps a calm, dark band at the bottom (TEXT_TOP
+down): backgrounds and backdrops are blurred and darkened there, and
+midgrounds and foregrounds fade out, so any mix of layers keeps it.
 """
 import math
 import random
@@ -13,6 +19,8 @@ from gfx import Canvas, apply_noise, hexcol, mix, scale
 import units
 
 SW, SH = 800, 480
+# the dialogue band: fully calm from TEXT_TOP, faded in over TEXT_FADE above it
+TEXT_TOP, TEXT_FADE = 376, 36
 
 
 def vgradient(w, h, top, bottom):
@@ -242,17 +250,47 @@ def hangar_set():
     mg.alpha_composite(c.result())
     fg = Image.new("RGBA", (SW, SH), (0, 0, 0, 0))
     c = Canvas(SW, SH, ss=2)
-    rail = hexcol("b0a040")
-    c.rect((0, 430, SW, 438), rail)
-    c.rect((0, 456, SW, 462), rail)
-    for x in range(10, SW, 60):
-        c.rect((x, 430, x + 6, 480), scale(rail, 0.8))
+    # a cable across the ceiling; the bottom stays free for dialogue
     c.line([(0, 20), (200, 60), (400, 40), (600, 70), (800, 30)], hexcol("202020"), 3)
     fg.alpha_composite(c.result(outline=(10, 10, 10, 255), outline_px=1))
     return bg, mg, fg
 
 
-SETS = {"nebula": nebula_set, "planet": planet_set, "station": station_set, "hangar": hangar_set}
+def band_mask(w=SW, h=SH):
+    """L mask: 0 above the dialogue band, rising to 255 at TEXT_TOP."""
+    m = Image.new("L", (w, h), 0)
+    d = ImageDraw.Draw(m)
+    for y in range(TEXT_TOP - TEXT_FADE, h):
+        d.line((0, y, w, y), fill=min(255, 255 * (y - TEXT_TOP + TEXT_FADE) // TEXT_FADE))
+    return m
+
+
+def calm_band(img, darken=0.3):
+    """An opaque picture with its dialogue band blurred and darkened: the
+    colours stay, the detail and the brightness go."""
+    rgba = img.convert("RGBA")
+    soft = rgba.filter(ImageFilter.GaussianBlur(16))
+    dark = Image.blend(Image.new("RGBA", rgba.size, (4, 6, 12, 255)), soft, darken)
+    return Image.composite(dark, rgba, band_mask(*rgba.size))
+
+
+def clear_band(layer):
+    """A transparent layer faded out over the dialogue band."""
+    alpha = ImageChops.multiply(layer.getchannel("A"), ImageChops.invert(band_mask(*layer.size)))
+    out = layer.copy()
+    out.putalpha(alpha)
+    return out
+
+
+def with_text_band(make):
+    def made():
+        bg, mg, fg = make()
+        return calm_band(bg), clear_band(mg), clear_band(fg)
+    return made
+
+
+SETS = {name: with_text_band(make) for name, make in
+        (("nebula", nebula_set), ("planet", planet_set), ("station", station_set), ("hangar", hangar_set))}
 
 
 def flatten(layers):
@@ -294,4 +332,4 @@ def backdrop(layout, sets):
             c.poly([(0, 40), (90, 60), (120, 300), (0, 320)], hexcol("7a4a30"))
             c.poly([(800, 30), (700, 80), (680, 300), (800, 320)], hexcol("7a4a30"))
             img.alpha_composite(c.result(outline=(30, 15, 10, 255), outline_px=1))
-    return dim_band(img).convert("RGB")
+    return calm_band(dim_band(img)).convert("RGB")

@@ -66,10 +66,15 @@ def base_tile(kind, seed):
             img = apply_noise(img, seed, 10, 1.0)
         stars(img, seed, 10 if kind != "space_dust" else 20, 1)
         if kind == "space_debris":
-            d = ImageDraw.Draw(img)
-            for _ in range(4):
-                x, y = rnd.randrange(4, 28), rnd.randrange(4, 28)
-                d.polygon([(x, y), (x + 3, y + 1), (x + 1, y + 3)], fill=(110, 112, 120, 255))
+            # a faint drift of rust-brown grit: texture, never a shape that
+            # could be taken for a unit at map size
+            haze = Image.new("L", (T, T), 0)
+            hd = ImageDraw.Draw(haze)
+            for _ in range(10):
+                x, y = rnd.randrange(2, 30), rnd.randrange(2, 30)
+                hd.point((x, y), fill=rnd.randint(90, 150))
+                hd.point((x + 1, y), fill=rnd.randint(40, 80))
+            img = Image.composite(Image.new("RGBA", (T, T), hexcol("7a5e48")), img, haze)
         return img
     if kind.startswith("deck"):
         img = Image.new("RGBA", (T, T), DECK)
@@ -91,7 +96,7 @@ def base_tile(kind, seed):
                 d.line((6, y + 1, 25, y + 1), fill=scale(DECK, 1.2))
         if kind == "deck_light":
             d.rectangle((12, 12, 19, 19), fill=scale(DECK, 0.5))
-            d.rectangle((13, 13, 18, 18), fill=hexcol("7fe3ff"))
+            d.rectangle((13, 13, 18, 18), fill=hexcol("dce6ea"))
             d.point((14, 14), fill=(255, 255, 255, 255))
         if kind == "deck_pad":
             d.ellipse((4, 4, 27, 27), outline=hexcol("d8b030"), width=2)
@@ -188,11 +193,14 @@ def obstacle(name, seed):
                    for a in [i * math.pi / 4 for i in range(8)]]
             rock(c, pts, hexcol("6e665e"))
     elif name == "wreck":
-        c.poly([(3, 20), (14, 6), (28, 10), (26, 22), (12, 28)], hexcol("5a6068"))
-        c.poly([(10, 18), (16, 10), (24, 13), (20, 22)], hexcol("3a3e44"))
-        c.line([(6, 22), (26, 12)], hexcol("9aa0a8"), 1.0)
-        c.glow(21, 18, 3, hexcol("ff8a30"), 0.9)
-        c.poly([(24, 4), (30, 2), (28, 8)], hexcol("70767e"))
+        # torn, rusted hull plating with its ribs showing: dull and flat,
+        # no lights and no team colour, so it never reads as a unit
+        rust = hexcol("6e5446")
+        c.poly([(2, 22), (6, 9), (13, 12), (17, 4), (27, 7), (30, 18), (22, 21), (25, 28), (11, 29)], rust,
+               light=1.15, dark=0.6)
+        for x in (8, 13, 18, 23):
+            c.line([(x, 10 + (x % 3)), (x - 2, 27)], hexcol("3e3028"), 1.2)
+        c.line([(4, 18), (28, 15)], hexcol("8a7060"), 0.8)
     elif name == "boulder":
         rock(c, [(4, 24), (7, 10), (16, 4), (26, 8), (29, 20), (22, 29), (9, 29)], hexcol("8c7458"))
         c.line([(12, 12), (18, 18), (16, 25)], hexcol("5a4a38"), 0.8)
@@ -205,7 +213,7 @@ def obstacle(name, seed):
         c.rect((6, 6, 26, 26), hexcol("6a6e76"))
         c.rect((9, 9, 16, 15), hexcol("4a4e56"))
         c.circle(21, 20, 3, hexcol("a0a4ac"))
-        c.rect((8, 19, 14, 23), hexcol("7fe3ff"), seam=False)
+        c.rect((8, 19, 14, 23), hexcol("a8b4b8"), seam=False)
     elif name == "bunker":
         c.rrect((3, 6, 29, 27), 8, hexcol("7a7a62"))
         c.rect((8, 14, 24, 17), hexcol("1a1a14"), seam=False)
@@ -216,9 +224,9 @@ def obstacle(name, seed):
         for y in (9, 13, 17, 21):
             c.rect((7, y, 15, y + 2), hexcol("2a3038"), seam=False)
         c.circle(23, 12, 4, hexcol("7a8494"))
-        c.glow(23, 22, 2.5, hexcol("ff4a3a"))
+        c.circle(23, 22, 1.6, hexcol("d8d0a0"), seam=False)
     elif name == "crates":
-        for box, col in (((3, 3, 17, 17), "9a7040"), ((15, 13, 29, 28), "3c7a8a"), ((4, 18, 13, 28), "9a7040")):
+        for box, col in (((3, 3, 17, 17), "9a7040"), ((15, 13, 29, 28), "6a6e48"), ((4, 18, 13, 28), "9a7040")):
             c.rect(box, hexcol(col))
             c.line([(box[0] + 1, box[1] + 1), (box[2] - 1, box[3] - 1)], scale(hexcol(col), 0.6), 0.8)
     elif name == "crystals":

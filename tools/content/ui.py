@@ -1,6 +1,7 @@
 """Screen pictures: menu backdrop, level grid, side bar, grid overlay,
 button face and the control icons."""
 import math
+import os
 
 from PIL import Image, ImageDraw, ImageFilter
 
@@ -63,33 +64,78 @@ def panel(c, box, col=STEEL, inset=False):
     c.line([(x0 + 0.5, y1 - 0.5), (x1 - 0.5, y1 - 0.5), (x1 - 0.5, y0)], scale(col, 1.6 if inset else 0.35), 1)
 
 
-def levels(thumbs):
-    """4 x 3 cells of 160 x 132: levels 1 to 4 open, 5 to 12 locked."""
+def mission_cells(missions_dir, count=4):
+    """(layout, title) of the missions the level select's open cells start,
+    read from their scripts as the game reads them: the first layout
+    command sets the battlefield, the comment "' Mission N: Title." names it."""
+    cells = []
+    for n in range(1, count + 1):
+        layout, title = None, "Mission %d" % n
+        with open(os.path.join(missions_dir, "%d.txt" % n), encoding="utf-8") as f:
+            for raw in f.read().split("\n"):
+                line = raw.strip(" \t\r")
+                words = line.split(" ")
+                if line.startswith("'"):
+                    head, sep, rest = line[1:].strip().partition(":")
+                    if sep and head.strip().lower() == "mission %d" % n and rest.strip():
+                        title = rest.strip().rstrip(".")
+                elif layout is None and words[0].lower() == "layout" and len(words) > 1 and words[1]:
+                    layout = words[1]
+        cells.append((layout, title))
+    return cells
+
+
+def fitted_font(text, name, size, width):
+    """The face at the largest size up to [size] whose text fits [width]."""
+    while size > 7 and font(name, size).getlength(text) > width:
+        size -= 1
+    return font(name, size)
+
+
+# Row 3 of the grid starts at y = 364 on a 480-pixel screen, so only the top
+# LEVEL_VISIBLE pixels of a cell are ever seen there: a locked cell keeps
+# its number and lock inside them.
+LEVEL_VISIBLE = 116
+
+
+def levels(pictures, missions):
+    """4 x 3 cells of 160 x 132.  Levels 1 to 4 are open and show the
+    battlefield their mission starts on, [pictures] by layout name, with
+    the mission's title; 5 to 12 are locked."""
     img = Image.new("RGBA", (640, 396), (0, 0, 0, 0))
     big = font("DejaVuSans-Bold.ttf", 40)
     small = font("DejaVuSans-Bold.ttf", 11)
     for n in range(1, 13):
         col, row = (n - 1) % 4, (n - 1) // 4
         x, y = col * 160, row * 132
-        open_ = n < 5
         cell = Image.new("RGBA", (160, 132), (0, 0, 0, 255))
-        th = thumbs[(n - 1) % len(thumbs)].resize((148, 120), Image.Resampling.LANCZOS).convert("RGBA")
-        if not open_:
-            th = th.convert("L").convert("RGBA")
-            th = Image.blend(th, Image.new("RGBA", th.size, (10, 14, 22, 255)), 0.6)
-        cell.paste(th, (6, 6))
         d = ImageDraw.Draw(cell)
-        shade = Image.new("RGBA", (148, 40), (0, 0, 0, 150))
-        cell.alpha_composite(shade, (6, 86))
-        colr = (255, 255, 255, 255) if open_ else (120, 130, 150, 255)
-        d.text((80, 58), str(n), font=big, fill=colr, anchor="mm", stroke_width=2, stroke_fill=(8, 10, 16, 255))
-        d.text((80, 106), "MISSION %d" % n if open_ else "LOCKED", font=small,
-               fill=(150, 210, 255, 255) if open_ else (110, 110, 120, 255), anchor="mm")
-        if not open_:
-            # padlock
-            d.rounded_rectangle((68, 20, 92, 40), 3, fill=(90, 96, 110, 255), outline=(20, 22, 28, 255))
-            d.arc((71, 8, 89, 30), 180, 360, fill=(140, 146, 160, 255), width=3)
-            d.ellipse((77, 26, 83, 32), fill=(20, 22, 28, 255))
+        if n <= len(missions):
+            layout, name = missions[n - 1]
+            th = pictures[layout].resize((148, 120), Image.Resampling.LANCZOS).convert("RGBA")
+            cell.paste(th, (6, 6))
+            cell.alpha_composite(scenery.vgradient(148, 48, (0, 0, 0, 60), (0, 0, 0, 200)), (6, 78))
+            d.text((80, 46), str(n), font=big, fill=(255, 255, 255, 255), anchor="mm", stroke_width=2,
+                   stroke_fill=(8, 10, 16, 255))
+            d.text((80, 93), "MISSION %d" % n, font=small, fill=(150, 210, 255, 255), anchor="mm")
+            d.text((80, 111), name.upper(), font=fitted_font(name.upper(), "DejaVuSans-Bold.ttf", 13, 140),
+                   fill=(255, 255, 255, 255), anchor="mm")
+        else:
+            plate = scenery.vgradient(148, 120, hexcol("1c2230"), hexcol("10141c"))
+            pd = ImageDraw.Draw(plate)
+            for k in range(-120, 148, 12):
+                pd.line((k, 120, k + 120, 0), fill=(255, 255, 255, 10), width=4)
+            cell.alpha_composite(plate, (6, 6))
+            mid = (6 + LEVEL_VISIBLE) // 2 - 8
+            # padlock left of the number
+            lx = 44 if n < 10 else 34
+            d.rounded_rectangle((lx - 12, mid - 6, lx + 12, mid + 14), 3, fill=(90, 96, 110, 255),
+                                outline=(20, 22, 28, 255))
+            d.arc((lx - 9, mid - 18, lx + 9, mid + 4), 180, 360, fill=(140, 146, 160, 255), width=3)
+            d.ellipse((lx - 3, mid, lx + 3, mid + 6), fill=(20, 22, 28, 255))
+            d.text((lx + 20, mid + 2), str(n), font=big, fill=(120, 130, 150, 255), anchor="lm", stroke_width=2,
+                   stroke_fill=(8, 10, 16, 255))
+            d.text((80, mid + 38), "LOCKED", font=small, fill=(120, 124, 136, 255), anchor="mm")
         d.rectangle((0, 0, 159, 131), outline=(20, 26, 36, 255), width=6)
         img.paste(cell, (x, y))
     return img
@@ -125,14 +171,16 @@ def sidebar():
     c.line([(4.5, 0), (4.5, 480)], hexcol("101418"), 1)
     # profile window and information screen
     panel(c, (12, 4, 148, 140), hexcol("3a4a60"), inset=True)
-    panel(c, (8, 142, 156, 432), hexcol("2c3a4a"), inset=True)
-    for y in range(150, 430, 4):
+    # The information screen runs to the bottom: battle pages write their
+    # lines across the side bar from y = 416, so nothing is drawn there
+    # but the screen's dark face.
+    panel(c, (8, 142, 156, 476), hexcol("2c3a4a"), inset=True)
+    for y in range(150, 404, 4):
         c.line([(10, y), (154, y)], (120, 200, 255, 14), 1)
     # rivets
-    for y in (8, 136, 146, 428, 444, 470):
+    for y in (8, 136):
         for x in (8, 152):
             c.circle(x, y, 1.6, hexcol("8a9aae"), seam=False)
-    c.text((80, 456), "GRAVENHULL", font("DejaVuSans-Bold.ttf", 22), (90, 120, 160, 255), anchor="mm")
     return c.result().convert("RGB")
 
 

@@ -1,8 +1,18 @@
 """Vehicle pictures: top-down map icons (32 x 32) and side profiles (128 x 128).
 
 Frame i of both sheets belongs to the vehicle row with id i in
-data/vehicles.csv.  DESIGNS below says what each frame shows.
+data/vehicles.csv.  DESIGNS below says what each frame shows; a melee
+machine's "weapon" follows the melee weapon its table row names (axe,
+claw, hammer, drill; a blade otherwise).
+
+At map size a unit is told by its outline first: every mech style has a
+shape of its own (rifle, wide shoulders and a big melee weapon, wings, a
+long cannon), heavy and light tanks differ in size and guns, and each icon
+carries a dark outline with a faint light rim outside it, so it stands
+out on dark space and on grey decks alike.
 """
+from PIL import ImageChops, ImageFilter
+
 from gfx import Canvas, Image, hexcol, mix, scale
 
 # Colour sets per side.  Player sides are cool (blue, teal, steel),
@@ -12,7 +22,7 @@ PAL = {
                 glass=hexcol("7fe3ff"), light=hexcol("7fe3ff"), trim=hexcol("ffd25a")),
     "nato": dict(base=hexcol("22988c"), accent=hexcol("cfd6c4"), metal=hexcol("56605e"),
                  glass=hexcol("a0ffe0"), light=hexcol("a0ffe0"), trim=hexcol("e8e8e8")),
-    "soviet": dict(base=hexcol("4e6d8c"), accent=hexcol("b9c9d6"), metal=hexcol("4a525c"),
+    "soviet": dict(base=hexcol("5a80b0"), accent=hexcol("b9c9d6"), metal=hexcol("4a525c"),
                    glass=hexcol("9ad8ff"), light=hexcol("b0f0ff"), trim=hexcol("c8d8e8")),
     "axis": dict(base=hexcol("c0392b"), accent=hexcol("3c3838"), metal=hexcol("5a5050"),
                  glass=hexcol("ffb347"), light=hexcol("ffa030"), trim=hexcol("f0c060")),
@@ -23,12 +33,12 @@ PAL = {
 # id -> (kind, side, style, options)
 DESIGNS = {
     0: ("mech", "jsf", "soldier", {}),
-    1: ("mech", "jsf", "melee", {"bulk": 1.1}),
+    1: ("mech", "jsf", "melee", {"bulk": 1.1, "weapon": "axe"}),
     2: ("mech", "jsf", "flight", {}),
     3: ("mech", "jsf", "sniper", {"bulk": 1.05}),
-    4: ("mech", "axis", "melee", {"horns": True}),
+    4: ("mech", "axis", "melee", {"horns": True, "weapon": "claw"}),
     5: ("mech", "axis", "flight", {}),
-    6: ("mech", "boss", "melee", {"boss": True, "horns": True, "bulk": 1.02}),
+    6: ("mech", "boss", "melee", {"boss": True, "horns": True, "bulk": 1.02, "weapon": "hammer"}),
     7: ("tank", "axis", "heavy", {}),
     8: ("mech", "boss", "flight", {"boss": True, "horns": True}),
     9: ("tank", "axis", "light", {}),
@@ -38,7 +48,7 @@ DESIGNS = {
     13: ("mech", "nato", "soldier", {}),
     14: ("fighter", "nato", "delta", {}),
     15: ("tank", "nato", "heavy", {}),
-    16: ("mech", "soviet", "melee", {"bulk": 1.1}),
+    16: ("mech", "soviet", "melee", {"bulk": 1.1, "weapon": "drill"}),
     17: ("fighter", "soviet", "swept", {}),
     18: ("tank", "soviet", "light", {}),
     19: ("missile", "nato", "", {}),
@@ -86,7 +96,7 @@ def icon_mech(c, p, style, o):
     c.rect((9, 3.5, 13, 5.5), scale(metal, 1.6), seam=False)
     c.rect((19, 27.5, 23, 29), scale(metal, 0.5), seam=False)
     if style in ("flight",):
-        wing = [(11, 14), (1.5, 25), (2.5, 28), (7, 25.5), (12, 21)]
+        wing = [(11, 11), (-1, 20), (-1.5, 30), (4, 27), (12, 21)]
         c.poly(wing, scale(base, 0.85))
         c.poly(mirror_x(wing), scale(base, 0.85))
         c.line([(3, 26), (10, 16)], scale(acc, 1.0, ), 0.6)
@@ -97,10 +107,23 @@ def icon_mech(c, p, style, o):
         for x in (9.5, 16, 22.5):
             c.rect((x - 1.2, 0.5, x + 1.2, 12), metal)
             c.rect((x - 1.6, 0.3, x + 1.6, 2.2), scale(p["trim"], 1.0), seam=False)
-    # torso and shoulders
-    c.rrect((7, 9.5, 25, 22.5), 3.5, base)
-    c.rrect((2.5, 9, 10.5, 19.5), 2.5, acc)
-    c.rrect((21.5, 9, 29.5, 19.5), 2.5, acc)
+    # torso and shoulders: the melee machines are broad, the flyers slim
+    if style == "melee" and not boss:
+        c.rrect((6, 9, 26, 23.5), 3.5, base)
+        c.poly([(0.5, 12), (4, 7.5), (11, 8), (11, 20.5), (2, 20.5)], acc)
+        c.poly([(31.5, 12), (28, 7.5), (21, 8), (21, 20.5), (30, 20.5)], acc)
+    elif style == "flight" and not boss:
+        c.rrect((9, 9.5, 23, 22.5), 3.5, base)
+        c.rrect((5.5, 10, 11.5, 17.5), 2.5, acc)
+        c.rrect((20.5, 10, 26.5, 17.5), 2.5, acc)
+    elif style == "sniper" and not boss:
+        c.rrect((8, 8.5, 24, 23.5), 3, base)
+        c.rrect((5, 11, 10.5, 18.5), 2, acc)
+        c.rrect((21.5, 11, 27, 18.5), 2, acc)
+    else:
+        c.rrect((7, 9.5, 25, 22.5), 3.5, base)
+        c.rrect((2.5, 9, 10.5, 19.5), 2.5, acc)
+        c.rrect((21.5, 9, 29.5, 19.5), 2.5, acc)
     c.line([(4, 12), (9, 12)], scale(base, 1.0), 1.0)
     c.line([(23, 12), (28, 12)], scale(base, 1.0), 1.0)
     if boss:
@@ -118,15 +141,16 @@ def icon_mech(c, p, style, o):
         c.rect((23.2, 2.5, 26.2, 15), metal)
         c.rect((22.8, 8, 26.6, 11), scale(metal, 0.7), seam=False)
     elif style == "melee":
-        blade = [(22.5, 1), (26.5, 3.5), (26, 14), (23, 14)]
-        c.poly(blade, (210, 216, 226, 255), light=1.3, dark=0.6)
+        icon_melee_weapon(c, p, o.get("weapon", "blade"))
         c.rect((5.5, 3.5, 9.5, 10), metal)
         c.ellipse((4.8, 2.2, 10.2, 6.5), scale(metal, 1.2))
     elif style == "sniper":
-        c.rect((23.8, 0, 25.8, 15), metal)
-        c.rect((23.2, 0, 26.4, 2.2), scale(metal, 0.6), seam=False)
-        c.rect((21.8, 8, 23.6, 12), glass, seam=False)
-        c.rect((6, 6, 9, 12), metal)
+        # one long cannon carried in both hands along the centre line
+        c.rect((14, -5, 18, 13), metal)
+        c.rect((13, -5, 19, -1.5), scale(metal, 0.55), seam=False)
+        c.rect((14, 5, 18, 7), scale(metal, 0.6), seam=False)
+        c.rect((18, 3, 20.5, 8), glass, seam=False)
+        c.rrect((5, 4, 10, 11), 1, scale(metal, 0.8))
     elif style == "flight":
         c.rect((23.4, 4, 25.8, 14), metal)
         c.rect((6.2, 4, 8.6, 14), metal)
@@ -134,12 +158,41 @@ def icon_mech(c, p, style, o):
         pass
 
 
+STEEL_EDGE = (214, 220, 232, 255)
+
+
+def icon_melee_weapon(c, p, weapon):
+    """The melee weapon in the right hand, seen from above, pointing up."""
+    metal = p["metal"]
+    if weapon == "axe":
+        c.rect((23.6, 1, 25.4, 15), scale(metal, 0.8))
+        c.poly([(24.5, 1.5), (31, 0), (31.5, 8.5), (24.5, 7)], STEEL_EDGE, light=1.3, dark=0.6)
+        c.line([(30.6, 0.6), (31, 8.2)], p["light"], 0.6)
+    elif weapon == "hammer":
+        c.rect((23.6, 3, 25.4, 15), scale(metal, 0.8))
+        c.rrect((20, 0, 29, 5.5), 1, scale(metal, 1.3))
+    elif weapon == "drill":
+        c.rect((22.5, 10, 27, 15), metal)
+        c.poly([(22, 10.5), (24.75, 0), (27.5, 10.5)], STEEL_EDGE, light=1.3, dark=0.6)
+        for y in (3.5, 6, 8.5):
+            c.line([(23.2, y + 0.8), (26.3, y - 0.6)], scale(metal, 0.6), 0.5)
+    elif weapon == "claw":
+        for x0, x1 in ((21.5, 20.5), (24.5, 24.5), (27.5, 28.5)):
+            c.poly([(x0 - 1, 12), (x1, 1.5), (x0 + 1, 12)], STEEL_EDGE, light=1.3, dark=0.6)
+        c.rect((21, 11, 28.5, 15), metal)
+    else:
+        blade = [(22.5, 1), (26.5, 3.5), (26, 14), (23, 14)]
+        c.poly(blade, STEEL_EDGE, light=1.3, dark=0.6)
+
+
 def icon_tank(c, p, style, o):
+    """Heavy tanks are big and square with one long gun; light tanks are
+    small and narrow with a round turret and two short guns; the siege
+    boss is the biggest, with twin barrels."""
     base, acc, metal, glass = p["base"], p["accent"], p["metal"], p["glass"]
     boss = o.get("boss")
-    w = 3.2 if style == "light" else 4.5
-    x0, x1 = (6, 26) if style != "siege" else (3, 29)
-    y0, y1 = (5, 28) if style != "siege" else (3, 30)
+    w = {"light": 2.8, "heavy": 4.8}.get(style, 4.5)
+    x0, x1, y0, y1 = {"light": (8.5, 23.5, 8, 27), "heavy": (4, 28, 4, 30)}.get(style, (3, 29, 3, 30))
     track = scale(metal, 0.6)
     c.rrect((x0, y0, x0 + w, y1), 1.5, track)
     c.rrect((x1 - w, y0, x1, y1), 1.5, track)
@@ -154,23 +207,30 @@ def icon_tank(c, p, style, o):
         c.poly([(x1 - 1, y0 + 3), (x1 + 2.5, y0 - 1), (x1 - 3, y0 + 1)], p["trim"])
         c.line([(x0 + w + 1, y1 - 3), (x1 - w - 1, y1 - 3)], p["trim"], 1.0)
     c.rect((x0 + w + 1.5, y1 - 6, x1 - w - 1.5, y1 - 3.5), scale(base, 0.6), seam=False)
-    # turret and gun
-    cy = 17 if style != "siege" else 17.5
-    r = 6 if style == "light" else 7.2
+    # turret and guns
+    turret = acc if not o.get("alt") else scale(base, 1.2)
     if style == "siege":
-        r = 8
-    if style == "siege":
+        cy, r = 17.5, 8
         c.rect((12, 0, 14.6, cy), metal)
         c.rect((17.4, 0, 20, cy), metal)
         c.rect((11.4, 0, 15.2, 2), scale(metal, 0.6), seam=False)
         c.rect((16.8, 0, 20.6, 2), scale(metal, 0.6), seam=False)
+        c.circle(16, cy, r, turret)
+        c.circle(16, cy, r * 0.55, base)
+    elif style == "heavy":
+        cy = 18
+        c.rect((14.2, -1, 17.8, cy), metal)
+        c.rect((13.4, -1, 18.6, 2.5), scale(metal, 0.6), seam=False)
+        c.rrect((8.5, cy - 7, 23.5, cy + 7), 2, turret)
+        c.rrect((11, cy - 4.5, 21, cy + 4.5), 1.5, base)
+        r = 7
     else:
-        bw = 1.2 if style == "light" else 1.6
-        c.rect((16 - bw, 1 if style != "light" else 3, 16 + bw, cy), metal)
-        c.rect((16 - bw - 0.5, 1 if style != "light" else 3, 16 + bw + 0.5, 3.5 if style != "light" else 5),
-               scale(metal, 0.6), seam=False)
-    c.circle(16, cy, r, acc if not o.get("alt") else scale(base, 1.2))
-    c.circle(16, cy, r * 0.55, base)
+        cy, r = 18, 5
+        for x in (14.2, 17.8):
+            c.rect((x - 0.8, 6, x + 0.8, cy), metal)
+            c.rect((x - 1.1, 6, x + 1.1, 7.5), scale(metal, 0.6), seam=False)
+        c.circle(16, cy, r, turret)
+        c.circle(16, cy, r * 0.55, base)
     c.ellipse((17, cy + 1, 20, cy + 3.5), glass, seam=False)
     if boss:
         c.circle(16, cy, r * 0.25, p["trim"])
@@ -307,9 +367,7 @@ def side_mech(c, p, style, o):
         c.poly(limb((70, 64), (88, 62), 9, 11), base)
         c.poly(limb((86, 70), (92, 56), 4, 4), dmetal)
         c.poly(limb((80, 58), (98, 66), 3.5, 3.5), scale(metal, 1.2))
-        blade = [(88, 58), (118, 8), (124, 4), (122, 12), (96, 62)]
-        c.poly(blade, (214, 220, 232, 255), light=1.25, dark=0.55)
-        c.line([(94, 58), (121, 9)], p["light"], 1.2)
+        side_melee_weapon(c, p, o.get("weapon", "blade"))
         c.circle(88, 62, 6, scale(metal, 1.1))
     elif style == "sniper":
         c.poly(limb((70, 64), (86, 60), 9, 9), base)
@@ -324,6 +382,37 @@ def side_mech(c, p, style, o):
     elif style == "trident":
         c.poly(limb((70, 64), (90, 72), 9, 9), base)
         c.poly([(88, 66), (110, 78), (104, 84), (86, 78)], (214, 220, 232, 255))
+
+
+def side_melee_weapon(c, p, weapon):
+    """The melee weapon held in the near hand at (88, 62), drawn as its
+    table name says."""
+    metal = p["metal"]
+    haft = scale(metal, 0.75)
+    if weapon == "axe":
+        c.poly(limb((84, 74), (110, 12), 4.5, 4), haft)
+        head = [(104, 10), (112, 20), (126, 30), (127, 4), (116, 2)]
+        c.poly(head, STEEL_EDGE, light=1.25, dark=0.55)
+        c.line([(124, 6), (125, 28)], p["light"], 1.2)
+        c.circle(109, 13, 3.5, scale(metal, 1.2))
+    elif weapon == "hammer":
+        c.poly(limb((84, 74), (106, 18), 5, 5), haft)
+        c.poly([(94, 14), (114, 4), (124, 24), (104, 34)], scale(metal, 1.25), light=1.3, dark=0.5)
+        c.poly([(112, 5), (116, 3), (126, 23), (122, 25)], p["trim"], seam=False)
+    elif weapon == "drill":
+        c.rrect((86, 52, 100, 72), 3, metal)
+        c.poly([(98, 50), (127, 62), (98, 74)], STEEL_EDGE, light=1.25, dark=0.55)
+        for x in (104, 110, 116, 122):
+            t = (x - 98) / 29.0
+            c.line([(x - 2, 50 + 12 * t), (x + 2, 74 - 12 * t)], scale(metal, 0.6), 1.0)
+    elif weapon == "claw":
+        for dy, tip in ((-10, (120, 40)), (0, (126, 58)), (10, (118, 78))):
+            c.poly([(92, 58 + dy * 0.5), (tip[0] - 8, tip[1] - 4), tip, (tip[0] - 10, tip[1] + 2),
+                    (92, 66 + dy * 0.5)], STEEL_EDGE, light=1.25, dark=0.55)
+    else:
+        blade = [(88, 58), (118, 8), (124, 4), (122, 12), (96, 62)]
+        c.poly(blade, STEEL_EDGE, light=1.25, dark=0.55)
+        c.line([(94, 58), (121, 9)], p["light"], 1.2)
 
 
 def side_tank(c, p, style, o):
@@ -447,11 +536,29 @@ def draw_icon(i):
     kind, side, style, o = DESIGNS[i]
     c = Canvas(32, 32, ss=8)
     if kind == "mech" and not o.get("boss"):
-        c.place(0.92, 1.3, 1.3)
+        if style == "sniper":
+            c.place(0.86, 2.2, 4.2)
+        else:
+            c.place(0.92, 1.3, 1.3)
     if kind == "mech" and o.get("boss"):
         c.place(1.0, 0, 0.5)
     ICON[kind](c, PAL[side], style, o)
-    return c.result(outline=OUTLINE, outline_px=0.8, shadow=(1.2, 1.6, SHADOW))
+    return with_rim(c.result(outline=OUTLINE, outline_px=0.8, shadow=(1.2, 1.6, SHADOW)))
+
+
+RIM = (226, 232, 240)
+
+
+def with_rim(img, alpha=120):
+    """A one-pixel light rim around the icon's opaque outline."""
+    solid = img.getchannel("A").point(lambda v: 255 if v > 150 else 0)
+    ring = ImageChops.subtract(solid.filter(ImageFilter.MaxFilter(3)), solid)
+    rim = Image.new("RGBA", img.size, RIM + (0,))
+    rim.putalpha(ring.point(lambda v: v * alpha // 255))
+    out = rim
+    out.alpha_composite(img)
+    return out
+
 
 
 def draw_profile(i, canvas=None, k=1.0, ox=0.0, oy=0.0, mirror=False):
