@@ -108,4 +108,4 @@ private:
     Block* block_;
 };
 
-template <class T> inline void gc_mark(const Array<T>& a) { gc_mark_queued(a.block()); }
+template <class T> inline void gc_mark(const Array<T>& a) { gc_mark_field(a.block()); }

@@ -21,6 +21,9 @@
 
 int gc_markbit = 1;
 Int gc_free_bytes = 0;
+bool gc_tracing = false;
+unsigned gc_trace_next = 0;
+const gc_object* gc_trace_ring[gc_trace_ring_size];
 
 namespace {
 
@@ -102,6 +105,88 @@ inline void append(gc_object& list, gc_object* o) {
     list.pred = o;
 }
 
+// A cursor that runs a few objects ahead of the head of a list that loses
+// objects only at its head, prefetching each block it passes. The free list
+// and the queued list are walked from the head, and the blocks there were
+// last touched long ago (the garbage a whole cycle ago, a queued object when
+// it was queued), so a plain walk waits on memory at every object.
+class Lookahead {
+public:
+    explicit Lookahead(gc_object& list) : list_(list) {}
+    /// Call before [head], the list's first object, leaves it.
+    void Taking(const gc_object* head) {
+        if (head == cursor_) {
+            cursor_ = nullptr;
+            ahead_ = 0;
+        } else if (cursor_) {
+            --ahead_;
+        }
+    }
+    /// Moves the cursor up to kDistance objects past the head, prefetching.
+    void Advance() {
+        if (!cursor_) {
+            if (is_empty(list_)) return;
+            cursor_ = list_.succ;
+        }
+        while (ahead_ < kDistance && cursor_->succ != &list_) {
+            cursor_ = cursor_->succ;
+            ++ahead_;
+            __builtin_prefetch(cursor_, 1);
+            __builtin_prefetch(reinterpret_cast<const char*>(cursor_) + 56, 1);
+        }
+    }
+
+private:
+    static constexpr int kDistance = 24;
+    gc_object& list_;
+    gc_object* cursor_ = nullptr;
+    int ahead_ = 0;
+};
+
+Lookahead free_ahead(gc_free_list);
+
+// The queued list's objects in list order, as an array. A step scans them
+// from the head; following the list's links to prefetch would wait on each
+// link in turn, while this array names the blocks kDistance ahead at once.
+// Objects join the queued list only at its tail and leave it only at its
+// head, and this copy follows both moves. It is plain memory that is never
+// freed, so barriers run by static constructors and destructors find it
+// usable.
+class QueuedOrder {
+public:
+    void Push(gc_object* o) {
+        if (size_ == capacity_) Grow();
+        order_[size_++] = o;
+    }
+    /// The head left the queued list; prefetches the block kDistance behind it.
+    void Pop() {
+        if (++head_ == size_) {
+            Clear();
+            return;
+        }
+        if (head_ + kDistance < size_) {
+            const char* ahead = reinterpret_cast<const char*>(order_[head_ + kDistance]);
+            __builtin_prefetch(ahead, 1);
+            __builtin_prefetch(ahead + 56, 1);
+        }
+    }
+    void Clear() { head_ = size_ = 0; }
+
+private:
+    void Grow() {
+        std::size_t capacity = capacity_ ? capacity_ * 2 : 1024;
+        void* grown = std::realloc(order_, capacity * sizeof *order_);
+        if (!grown) zolvan_runtime_error("Out of memory");
+        order_ = static_cast<gc_object**>(grown);
+        capacity_ = capacity;
+    }
+    static constexpr std::size_t kDistance = 16;
+    gc_object** order_ = nullptr;
+    std::size_t head_ = 0, size_ = 0, capacity_ = 0;
+};
+
+QueuedOrder queued_order;
+
 // Moves every object of [from] to the tail of [to]; [from] ends empty.
 void splice(gc_object& from, gc_object& to) {
     if (is_empty(from)) return;
@@ -123,6 +208,17 @@ void return_block(gc_object* block, std::uint32_t size) {
     }
 }
 
+void destroy(gc_object* o);
+
+// Destroys the first object of the free list.
+void destroy_first_free() {
+    gc_object* o = gc_free_list.succ;
+    free_ahead.Taking(o);
+    unlink(o);
+    free_ahead.Advance();
+    destroy(o);
+}
+
 // Runs the deleting destructor of a collected object.
 void destroy(gc_object* o) {
     std::uint32_t size = block_size(o);
@@ -132,16 +228,52 @@ void destroy(gc_object* o) {
     ++gc_destroyed;
 }
 
+// Queues every field still waiting in the prefetch ring, oldest first.
+void drain_trace_ring() {
+    for (unsigned i = 0; i < gc_trace_ring_size; ++i) {
+        const gc_object*& slot = gc_trace_ring[(gc_trace_next + i) % gc_trace_ring_size];
+        if (!slot) continue;
+        const gc_object* p = slot;
+        slot = nullptr;
+        gc_mark_queued(p);
+    }
+}
+
+// The limit of the step that is scanning, and how deep immediate marks from
+// the trace ring are nested in one another's Mark methods.
+std::int64_t trace_limit = 0;
+int trace_depth = 0;
+constexpr int kTraceDepth = 16;
+
+// White to black: moves [p] to the marked list, counts it and scans it.
+void mark_black(gc_object* p) {
+    p->flags ^= 1;
+    unlink(p);
+    append(gc_marked_list, p);
+    gc_marked += block_size(p);
+    ++gc_marked_objects;
+    p->Mark();
+}
+
 // Marks queued objects until the queue is empty or [limit] objects are marked.
 void mark_until(std::int64_t limit) {
-    while (!is_empty(gc_queued_list) && gc_marked_objects < limit) {
+    trace_limit = limit;
+    gc_tracing = true;
+    while (gc_marked_objects < limit) {
+        if (is_empty(gc_queued_list)) {
+            drain_trace_ring();
+            if (is_empty(gc_queued_list)) break;
+        }
         gc_object* o = gc_queued_list.succ;
         ++gc_marked_objects;
         unlink(o);
         append(gc_marked_list, o);
+        queued_order.Pop();
         gc_marked += block_size(o);
         o->Mark();
     }
+    gc_tracing = false;
+    drain_trace_ring();
 }
 
 // Unmarked objects become garbage; marked ones turn white by the flip.
@@ -169,6 +301,19 @@ std::string class_name(const gc_object* o) {
     std::string out = status == 0 && plain ? plain : mangled;
     std::free(plain);
     return out;
+}
+
+// Turns the grey and black objects of the cycle in progress white again and
+// queues the roots: the cycle restarts as if the last sweep had just run.
+void restart_cycle() {
+    for (gc_object* list : {&gc_queued_list, &gc_marked_list}) {
+        for (gc_object* o = list->succ; o != list; o = o->succ) o->flags ^= 1;
+        splice(*list, gc_unmarked_list);
+    }
+    queued_order.Clear();
+    gc_marked = 0;
+    gc_marked_objects = 0;
+    gc_mark_roots();
 }
 
 void heap_check() {
@@ -234,9 +379,7 @@ void* gc_allocate(std::size_t request) {
                 gc_free_bytes = 0;
                 break;
             }
-            gc_object* o = gc_free_list.succ;
-            unlink(o);
-            destroy(o);
+            destroy_first_free();
             if (gc_free_bytes == 0) break;
         }
     }
@@ -296,16 +439,22 @@ void gc_mark_queued_slow(gc_object* p) {
     p->flags ^= 1;
     unlink(p);
     append(gc_queued_list, p);
+    queued_order.Push(p);
 }
 
 void gc_mark_now(gc_object* p) {
     if (!p || static_cast<int>(p->flags & 3) != gc_markbit) return;
-    p->flags ^= 1;
-    unlink(p);
-    append(gc_marked_list, p);
-    gc_marked += block_size(p);
-    ++gc_marked_objects;
-    p->Mark();
+    mark_black(p);
+}
+
+void gc_trace_white(gc_object* p) {
+    if (trace_depth >= kTraceDepth || gc_marked_objects >= trace_limit) {
+        gc_mark_queued_slow(p);
+        return;
+    }
+    ++trace_depth;
+    mark_black(p);
+    --trace_depth;
 }
 
 void gc_mark_roots() {
@@ -328,23 +477,25 @@ void gc_step() {
 
 void gc_flush_free_list() {
     if (!gc_ready) return;
-    while (!is_empty(gc_free_list)) {
-        gc_object* o = gc_free_list.succ;
-        unlink(o);
-        destroy(o);
-    }
+    while (!is_empty(gc_free_list)) destroy_first_free();
 }
 
 void gc_collect_all() {
     if (!gc_ready) gc_init();
-    // Two cycles: the first may keep objects that were black when they died.
-    // Each sweeps even with nothing white, or a heap whose garbage is all
-    // black would never start the cycle that frees it.
-    for (int round = 0; round < 2; ++round) {
-        mark_until(std::numeric_limits<std::int64_t>::max());
-        if (kVerify) heap_check();
-        sweep();
+    constexpr std::int64_t all = std::numeric_limits<std::int64_t>::max();
+    if (kVerify) {
+        // Check the cycle in progress before it is thrown away.
+        mark_until(all);
+        heap_check();
     }
+    // The cycle in progress may hold objects that were marked and have died
+    // since; restarting it from the roots keeps only what is reachable now,
+    // in one trace. The sweep runs even with nothing white, so every call
+    // leaves a fresh cycle behind.
+    restart_cycle();
+    mark_until(all);
+    if (kVerify) heap_check();
+    sweep();
     gc_flush_free_list();
     if (kVerify) mark_until(std::numeric_limits<std::int64_t>::max());
 }

@@ -173,11 +173,44 @@ template <class T> struct gc_slot { using type = T; };
 template <class T> struct gc_slot<T*> { using type = Ref<T>; };
 template <class T> using Slot = typename gc_slot<T>::type;
 
+// While a step scans objects, the fields their Mark methods pass on wait in
+// this short ring: each is prefetched when it enters and looked at when it
+// leaves, so the cache misses of several fields overlap instead of following
+// one another. A white field that leaves the ring is marked at once (scanned
+// while its block is still in the cache) unless the step is at its limit or
+// such marks are nested too deep; then it is queued. The step empties the
+// ring before it returns, so between safe points every field is grey or
+// black exactly as if it had been queued at once.
+constexpr unsigned gc_trace_ring_size = 32;
+extern bool gc_tracing;
+extern unsigned gc_trace_next;
+extern const gc_object* gc_trace_ring[gc_trace_ring_size];
+/// A white field leaving the ring: marks it now or queues it.
+void gc_trace_white(gc_object* p);
+
+/// The marking step of Mark methods: [p] turns grey or black if it is white.
+inline void gc_mark_field(const gc_object* p) {
+    if (!p) return;
+    if (!gc_tracing) {
+        gc_mark_queued(p);
+        return;
+    }
+    __builtin_prefetch(p, 1);
+    unsigned slot = gc_trace_next++ % gc_trace_ring_size;
+    const gc_object* oldest = gc_trace_ring[slot];
+    gc_trace_ring[slot] = p;
+    if (!oldest) return;
+#ifdef GRAVENHULL_VERIFY_GC
+    if (oldest->flags == gc_poison) gc_report_dangling(oldest);
+#endif
+    if (static_cast<int>(oldest->flags & 3) == gc_markbit) gc_trace_white(const_cast<gc_object*>(oldest));
+}
+
 // gc_mark queues whatever managed reference a slot holds; other values are
 // ignored, so generic containers can mark any element type.
 template <class T> inline void gc_mark(const T&) {}
-template <class T> inline void gc_mark(const Ref<T>& r) { gc_mark_queued(static_cast<const gc_object*>(r.get())); }
-inline void gc_mark(const gc_object* p) { gc_mark_queued(p); }
+template <class T> inline void gc_mark(const Ref<T>& r) { gc_mark_field(static_cast<const gc_object*>(r.get())); }
+inline void gc_mark(const gc_object* p) { gc_mark_field(p); }
 
 // ---- roots -----------------------------------------------------------------
 
