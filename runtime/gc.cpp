@@ -105,46 +105,6 @@ inline void append(gc_object& list, gc_object* o) {
     list.pred = o;
 }
 
-// A cursor that runs a few objects ahead of the head of a list that loses
-// objects only at its head, prefetching each block it passes. The free list
-// and the queued list are walked from the head, and the blocks there were
-// last touched long ago (the garbage a whole cycle ago, a queued object when
-// it was queued), so a plain walk waits on memory at every object.
-class Lookahead {
-public:
-    explicit Lookahead(gc_object& list) : list_(list) {}
-    /// Call before [head], the list's first object, leaves it.
-    void Taking(const gc_object* head) {
-        if (head == cursor_) {
-            cursor_ = nullptr;
-            ahead_ = 0;
-        } else if (cursor_) {
-            --ahead_;
-        }
-    }
-    /// Moves the cursor up to kDistance objects past the head, prefetching.
-    void Advance() {
-        if (!cursor_) {
-            if (is_empty(list_)) return;
-            cursor_ = list_.succ;
-        }
-        while (ahead_ < kDistance && cursor_->succ != &list_) {
-            cursor_ = cursor_->succ;
-            ++ahead_;
-            __builtin_prefetch(cursor_, 1);
-            __builtin_prefetch(reinterpret_cast<const char*>(cursor_) + 56, 1);
-        }
-    }
-
-private:
-    static constexpr int kDistance = 24;
-    gc_object& list_;
-    gc_object* cursor_ = nullptr;
-    int ahead_ = 0;
-};
-
-Lookahead free_ahead(gc_free_list);
-
 // The queued list's objects in list order, as an array. A step scans them
 // from the head; following the list's links to prefetch would wait on each
 // link in turn, while this array names the blocks kDistance ahead at once.
@@ -213,9 +173,7 @@ void destroy(gc_object* o);
 // Destroys the first object of the free list.
 void destroy_first_free() {
     gc_object* o = gc_free_list.succ;
-    free_ahead.Taking(o);
     unlink(o);
-    free_ahead.Advance();
     destroy(o);
 }
 
@@ -226,6 +184,22 @@ void destroy(gc_object* o) {
     o->~gc_object();
     gc_release(o, size);
     ++gc_destroyed;
+}
+
+// Lazy destruction: destroys free-list objects until at least [size] bytes
+// were returned or the list is used up.
+void destroy_garbage(std::uint32_t size) {
+    const Int target = gc_free_bytes - static_cast<Int>(size);
+    while (gc_free_bytes > target) {
+        if (is_empty(gc_free_list)) {
+            std::printf("ERROR:p=%p gc_free_bytes=%i\n", static_cast<void*>(gc_free_list.succ), gc_free_bytes);
+            std::fflush(stdout);
+            gc_free_bytes = 0;
+            return;
+        }
+        destroy_first_free();
+        if (gc_free_bytes == 0) return;
+    }
 }
 
 // Queues every field still waiting in the prefetch ring, oldest first.
@@ -369,20 +343,7 @@ void* gc_allocate(std::size_t request) {
     if (!gc_ready) gc_init();
     std::uint32_t size = static_cast<std::uint32_t>((request + 7) & ~static_cast<std::size_t>(7));
 
-    if (gc_free_bytes != 0) {
-        Int start = gc_free_bytes;
-        while (gc_free_bytes > start - static_cast<Int>(size)) {
-            if (is_empty(gc_free_list)) {
-                std::printf("ERROR:p=%p gc_free_bytes=%i\n", static_cast<void*>(gc_free_list.succ),
-                            gc_free_bytes);
-                std::fflush(stdout);
-                gc_free_bytes = 0;
-                break;
-            }
-            destroy_first_free();
-            if (gc_free_bytes == 0) break;
-        }
-    }
+    if (gc_free_bytes != 0) destroy_garbage(size);
 
     gc_object* block = nullptr;
     if (size < kCacheLimit && gc_size_cache[size / 8]) {
@@ -407,7 +368,14 @@ void* gc_allocate(std::size_t request) {
 }
 
 void gc_adopt(gc_object* block) noexcept {
-    for (int i = gc_pending_count - 1; i >= 0; --i) {
+    // Nearly always the block allocated last.
+    if (gc_pending_count > 0 && gc_pending[gc_pending_count - 1].block == block) {
+        std::uint32_t size = gc_pending[--gc_pending_count].size;
+        block->flags = static_cast<std::uint32_t>(gc_markbit) | size;
+        append(gc_unmarked_list, block);
+        return;
+    }
+    for (int i = gc_pending_count - 2; i >= 0; --i) {
         if (gc_pending[i].block != block) continue;
         std::uint32_t size = gc_pending[i].size;
         for (int j = i + 1; j < gc_pending_count; ++j) gc_pending[j - 1] = gc_pending[j];

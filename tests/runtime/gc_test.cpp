@@ -226,6 +226,74 @@ TEST_F(IncrementalCollector, SmallBlocksAreReusedThroughTheSizeClassCache) {
     }
 }
 
+// Marking spread over bounded steps: whatever the shape of the graph (deeper
+// than marks nest, wider than a step, both), once the queue runs dry every
+// reachable object is marked and nothing is left white, and no step went over
+// its limit on the way.
+TEST_F(IncrementalCollector, BoundedStepsMarkEveryShapeOfGraph) {
+    auto chain = [](Int length) {
+        Holder* first = new Holder();
+        Holder* last = first;
+        for (Int i = 1; i < length; ++i) {
+            auto* next = new Holder();
+            last->child = next;
+            last = next;
+        }
+        return first;
+    };
+    struct Case {
+        const char* shape;
+        Int chains;  // held by one array
+        Int length;
+    };
+    for (Case c : {Case{"one long chain", 1, 12000}, Case{"wide array", 7000, 1},
+                   Case{"array of chains", 300, 30}}) {
+        SCOPED_TRACE(c.shape);
+        gc_collect_all();
+        Global<Array<Object*>> heads = Array<Object*>(c.chains);
+        for (Int i = 0; i < c.chains; ++i) heads.get()[i] = chain(c.length);
+        gc_collect_all();  // everything now white, the roots queued
+        ASSERT_EQ(gc_list_counts().free_, 0);
+        std::int64_t before = 0;
+        for (int steps = 0; gc_list_counts().queued > 0; ++steps) {
+            ASSERT_LT(steps, 100);
+            before = gc_stats().marked_objects;
+            gc_step();
+            EXPECT_LE(gc_stats().marked_objects - before, 2500);
+        }
+        EXPECT_EQ(gc_list_counts().unmarked, 0);
+        EXPECT_GE(gc_stats().marked_objects, c.chains * c.length + 1);
+        EXPECT_FALSE(IsWhite(heads.get().block()));
+    }
+}
+
+// A full collection drops what the cycle in progress had already marked, grey
+// or black, if it has become unreachable since; what is reachable stays.
+TEST_F(Collector, FullCollectionFreesWhatDiedAfterItWasMarked) {
+    struct Case {
+        const char* how;
+        bool scanned;  // a step ran after the store: black, not just grey
+    };
+    Global<Holder*> holder = new Holder();
+    Global<Holder*> kept = new Holder();
+    kept->child = new Tracked();
+    for (Case c : {Case{"queued by the barrier", false}, Case{"scanned by a step", true}}) {
+        SCOPED_TRACE(c.how);
+        gc_collect_all();
+        Int before = destroyed_tracked;
+        auto* dying = new Tracked();
+        holder->child = dying;  // the barrier queues it
+        if (c.scanned) gc_step();
+        EXPECT_FALSE(IsWhite(dying));
+        holder->child = nullptr;
+        gc_collect_all();
+        EXPECT_EQ(destroyed_tracked, before + 1);
+        EXPECT_FALSE(gc_is_live(dying));
+        EXPECT_TRUE(gc_is_live(kept->child.get()));
+        EXPECT_EQ(gc_list_counts().free_, 0);
+    }
+}
+
 TEST_F(Collector, InconsistentFreeCountIsReportedAndReset) {
     ASSERT_EQ(gc_list_counts().free_, 0);
     gc_free_bytes = 123;

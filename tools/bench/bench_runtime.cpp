@@ -5,12 +5,20 @@
 // std::u16string (concatenation, Find, Split, Replace).
 // Each frame is 1000 allocations followed by a safe point, as the game's
 // callbacks are; "max_frame_us" is the longest frame seen and, for the
-// collector, "max_step_us" the longest single gc_step.
+// collector, "max_step_us" the longest single gc_step. The step benchmark
+// gives the distribution of step times over 3000 frames of a churning heap.
+// Unless repetitions are asked for, each benchmark runs 5 times, and the
+// program ends with the collector's ratios (of the medians) beside their
+// targets.
 #include <benchmark/benchmark.h>
 #include <gc.h>
 
 #include <time.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
 #include <new>
 #include <random>
 #include <string>
@@ -249,6 +257,60 @@ void FullCollection_Boehm(benchmark::State& state) {
     GC_gcollect();
 }
 
+// ---- the length of a collector step ------------------------------------------------
+// [live] objects as chains of 50 nodes, each node with a leaf object, held by
+// one array of chain heads. Each frame replaces 100 random nodes (with their
+// leaves: 200 allocations), then runs one gc_step, timed alone. 3000 frames
+// give the step's median, 99th percentile and longest time.
+
+constexpr int kStepFrames = 3000;
+constexpr int kStepChain = 50;
+constexpr int kStepReplaced = 100;
+
+Global<Array<Node*>> chain_heads;
+
+void Steps_Collector(benchmark::State& state) {
+    const int nodes_count = static_cast<int>(state.range(0)) / 2;
+    const int chains = nodes_count / kStepChain;
+    std::mt19937 random(2);
+    Array<Node*> heads(chains);
+    chain_heads = heads;
+    std::vector<Node*> nodes(nodes_count);  // the chains hold them; this finds them
+    for (int i = 0; i < nodes_count; ++i) {
+        nodes[i] = new Node();
+        nodes[i]->b = new Node();
+    }
+    for (int i = 0; i < nodes_count; ++i)
+        if (i % kStepChain != kStepChain - 1) nodes[i]->a = nodes[i + 1];
+    for (int c = 0; c < chains; ++c) heads[c] = nodes[c * kStepChain];
+    gc_collect_all();
+    std::vector<double> steps;
+    steps.reserve(kStepFrames);
+    for (auto _ : state) {
+        steps.clear();
+        for (int frame = 0; frame < kStepFrames; ++frame) {
+            for (int r = 0; r < kStepReplaced; ++r) {
+                int k = static_cast<int>(random() % nodes_count);
+                Node* n = new Node();
+                n->a = nodes[k]->a;
+                n->b = new Node();
+                if (k % kStepChain == 0) heads[k / kStepChain] = n;
+                else nodes[k - 1]->a = n;
+                nodes[k] = n;
+            }
+            double start = Clock::now();
+            gc_step();
+            steps.push_back(Clock::now() - start);
+        }
+    }
+    std::sort(steps.begin(), steps.end());
+    state.counters["median_step_us"] = steps[steps.size() / 2];
+    state.counters["p99_step_us"] = steps[steps.size() * 99 / 100];
+    state.counters["max_step_us"] = steps.back();
+    chain_heads = Array<Node*>();
+    gc_collect_all();
+}
+
 // ---- strings -------------------------------------------------------------------
 
 std::u16string Text(int n) {
@@ -355,6 +417,12 @@ BENCHMARK(Graph_NewDelete);
 BENCHMARK(Graph_Boehm);
 BENCHMARK(FullCollection_Collector)->Unit(benchmark::kMillisecond);
 BENCHMARK(FullCollection_Boehm)->Unit(benchmark::kMillisecond);
+BENCHMARK(Steps_Collector)
+    ->Arg(30000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
 BENCHMARK(Concat_String);
 BENCHMARK(Concat_U16);
 BENCHMARK(Find_String);
@@ -364,12 +432,91 @@ BENCHMARK(Split_U16);
 BENCHMARK(Replace_String);
 BENCHMARK(Replace_U16);
 
+namespace {
+
+// Shows every result as usual and keeps, per benchmark, its CPU time and
+// counters: of the single run, or the median and the maximum over repetitions.
+class TargetReporter : public benchmark::ConsoleReporter {
+public:
+    struct Result {
+        double cpu = 0;  // in the benchmark's own time unit
+        std::map<std::string, double> counters;
+        std::map<std::string, double> worst_counters;
+    };
+    std::map<std::string, Result> results;
+
+    using benchmark::ConsoleReporter::ConsoleReporter;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            std::string name = run.run_name.function_name;
+            if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
+            Result& r = results[name];
+            bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+            bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            bool worst = run.run_type == Run::RT_Aggregate && run.aggregate_name == "max";
+            if (single || median) {
+                r.cpu = run.GetAdjustedCPUTime();
+                for (const auto& [name, counter] : run.counters) r.counters[name] = counter.value;
+            }
+            if (single || worst)
+                for (const auto& [name, counter] : run.counters) r.worst_counters[name] = counter.value;
+        }
+        benchmark::ConsoleReporter::ReportRuns(runs);
+    }
+    const Result* Find(const std::string& name) const {
+        auto it = results.find(name);
+        return it == results.end() ? nullptr : &it->second;
+    }
+};
+
+void PrintRatio(const TargetReporter& r, const char* what, const char* a, const char* b, double target) {
+    const TargetReporter::Result* x = r.Find(a);
+    const TargetReporter::Result* y = r.Find(b);
+    if (!x || !y || y->cpu <= 0) return;
+    double ratio = x->cpu / y->cpu;
+    std::printf("  %-44s %7.2f   target <= %.1f   %s\n", what, ratio, target, ratio <= target ? "met" : "MISSED");
+}
+
+void PrintLongestStep(const TargetReporter& r, const char* what, const char* name, double target_ms) {
+    const TargetReporter::Result* x = r.Find(name);
+    if (!x || !x->counters.count("max_step_us")) return;
+    double median = x->counters.at("max_step_us") / 1000;
+    double worst = x->worst_counters.count("max_step_us") ? x->worst_counters.at("max_step_us") / 1000 : median;
+    std::printf("  %-44s %7.2f   target <  %.1f   %s (p99 %.3f ms, worst run %.2f ms)\n", what, median, target_ms,
+                median < target_ms ? "met" : "MISSED", x->counters.at("p99_step_us") / 1000, worst);
+}
+
+bool Given(int argc, char** argv, const char* flag) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     GC_INIT();
     gc_init();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    std::vector<char*> args(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=5";
+    char aggregates[] = "--benchmark_display_aggregates_only=true";
+    if (!Given(argc, argv, "--benchmark_repetitions")) {
+        args.push_back(repetitions);
+        args.push_back(aggregates);
+    }
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    TargetReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nCollector against its targets (CPU time; medians when repeated):\n");
+    PrintRatio(reporter, "short-lived objects, collector / new-delete", "ShortLived_Collector", "ShortLived_NewDelete",
+               1.3);
+    PrintRatio(reporter, "graph with churn, collector / Boehm", "Graph_Collector", "Graph_Boehm", 1.5);
+    PrintRatio(reporter, "full collection, collector / Boehm", "FullCollection_Collector", "FullCollection_Boehm", 3);
+    PrintLongestStep(reporter, "longest gc_step at 30,000 live objects, ms", "Steps_Collector/30000", 1);
+    PrintLongestStep(reporter, "longest gc_step at 100,000 live objects, ms", "Steps_Collector/100000", 2);
     benchmark::Shutdown();
     return 0;
 }
