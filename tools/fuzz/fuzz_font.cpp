@@ -1,8 +1,9 @@
 // links: framework
 // Feeds arbitrary text to the bitmap font's description reader, then
-// measures and lays out the same text, tags and all. Rows naming codes
-// outside the font and stray angle brackets must neither read out of bounds
-// nor loop.
+// measures and lays out the same text, tags and all, without a picture and
+// with one. Rows naming codes outside the font, stray angle brackets and
+// offsets, advances or kerning amounts at the ends of the integer range must
+// neither read out of bounds, overflow, nor loop.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     font->DrawText(text, 10, 10, 2);
     font->useKerning = false;
     font->DrawTextLine(text, 0, 0);
+    // With a picture (one with no frames, so still nothing reaches a device)
+    // every glyph is placed at the pen plus its offsets, as on screen.
+    font->image = new Image();
+    font->useKerning = true;
+    font->DrawText(text, 10, 10, 1);
+    font->DrawHTML(text, 10, 10, 2);
     StripHTML(text);
     gc_collect_all();
     return 0;
