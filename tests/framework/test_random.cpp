@@ -8,16 +8,23 @@
 
 namespace {
 
-/// Restores the seed other tests expect.
+/// Starts every test from the start seed whatever ran before it in this
+/// process, and puts back the seed it found.
 class RandomTest : public ::testing::Test {
 protected:
-    void TearDown() override { Seed = 1234; }
+    void SetUp() override {
+        saved = Seed;
+        Seed = 1234;
+    }
+    void TearDown() override { Seed = saved; }
+
+private:
+    Int saved = 0;
 };
 
 }  // namespace
 
 TEST_F(RandomTest, SequenceFromTheStartSeed) {
-    EXPECT_EQ(Seed, 1234);
     // Draw 1: 1234 * 1664525 + 1013904223 = 2054023850 + 1013904223 = 3067928073,
     // below 2^32 but above 2^31: as a signed state 3067928073 - 4294967296
     // = -1227039223. Shifting right by 8 keeps the sign: -1227039223 =

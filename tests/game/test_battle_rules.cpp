@@ -69,9 +69,12 @@ TEST_F(BattleRules, WonMissionWaveRepairsTheSquad) {
 TEST_F(BattleRules, BlockedGridHasTerrainAndOtherUnitsButNotTheUnitItself) {
     Block(3, 3);
     Block(4, 4);
-    Vehicle* walker = Place("lancer", 4, 4);  // the blocked cell is taken: it lands next to it
+    // The blocked cell is taken: of its four neighbours, one cell away, the
+    // smallest column wins.
+    Vehicle* walker = Place("lancer", 4, 4);
     Vehicle* other = Place("raven", 8, 8);
-    ASSERT_NE(walker->x * 100 + walker->y, 404);
+    ASSERT_EQ(walker->x, 3);
+    ASSERT_EQ(walker->y, 4);
     Array<Array<Bool>> grid = G()->BuildBlockedGrid(walker);
     EXPECT_TRUE(grid[3][3]);
     EXPECT_TRUE(grid[8][8]) << "another unit's cell";
@@ -123,19 +126,37 @@ TEST_F(BattleRules, RestoreSquadBringsBackPilotedUnitsOnlyAndDropsTheEscortFlag)
     EXPECT_EQ(Pages(), "Emi's Gravenhull is operational again |");
 }
 
-TEST(ArcadeSpawner, NamesAndCellsFollowTheDraws) {
-    gc_run_global_inits();
-    Global<StringMap<VehicleData*>*> savedVehicles(vehiclesByName.get());
-    Global<Game*> savedGame(currentGame.get());
-    vehiclesByName = new StringMap<VehicleData*>();
-    std::ifstream file("data/vehicles.csv");  // the tests run in the staged folder
-    std::stringstream text;
-    text << file.rdbuf();
-    ReadVehicleTable(String(text.str().c_str()), String("vehicles.csv"));
-    ASSERT_NE(vehiclesByName->Get(String("viking")), nullptr) << "the shipped vehicle table";
-    Game* game = new Game();
-    currentGame = game;  // no level: every cell is free
+/// The shipped vehicle table (the spawner asks for its names) and a current
+/// battle without a level, so every cell is free; the tables, the battle and
+/// the random seed are put back whatever the test does.
+class ArcadeSpawner : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gc_run_global_inits();
+        savedVehicles = vehiclesByName.get();
+        savedGame = currentGame.get();
+        savedSeed = Seed;
+        vehiclesByName = new StringMap<VehicleData*>();
+        std::ifstream file("data/vehicles.csv");  // the tests run in the staged folder
+        std::stringstream text;
+        text << file.rdbuf();
+        ReadVehicleTable(String(text.str().c_str()), String("vehicles.csv"));
+        ASSERT_NE(vehiclesByName->Get(String("viking")), nullptr) << "the shipped vehicle table";
+        currentGame = new Game();
+    }
+    void TearDown() override {
+        currentGame = savedGame.get();
+        vehiclesByName = savedVehicles.get();
+        Seed = savedSeed;
+    }
 
+private:
+    Global<StringMap<VehicleData*>*> savedVehicles;
+    Global<Game*> savedGame;
+    Int savedSeed = 0;
+};
+
+TEST_F(ArcadeSpawner, NamesAndCellsFollowTheDraws) {
     const std::set<std::string> wave = {"viking", "valkyrie", "maus", "blitz", "stuka"};
     const std::set<std::string> bosses = {"valhalla", "poltergeist", "teufel", "trident"};
     std::set<std::string> seenWave, seenBosses;
@@ -156,25 +177,38 @@ TEST(ArcadeSpawner, NamesAndCellsFollowTheDraws) {
     EXPECT_EQ(seenBosses, bosses);
     EXPECT_EQ(rows.size(), 15u) << "every row of the side edges";
     EXPECT_EQ(columns.size(), 20u) << "every column of the top and bottom edges";
-
-    // The draws come in the written order: name, side, then the cell.
-    Seed = 99;
-    Float name = Rnd(), side = Rnd(), cell = Rnd();
-    Seed = 99;
-    Vehicle* v = SpawnArcadeEnemy(false);
-    const char* names[] = {"viking", "valkyrie", "maus", "blitz", "stuka"};
-    EXPECT_EQ(v->data->name.ToUtf8(), names[static_cast<int>(name * 5)]);
-    int s = static_cast<int>(side * 4);
-    int along = static_cast<int>(cell * (s < 2 ? 20 : 15));
-    int expectX[] = {along, along, 0, 19}, expectY[] = {0, 14, along, along};
-    EXPECT_EQ(v->x, expectX[s]);
-    EXPECT_EQ(v->y, expectY[s]);
-
-    currentGame = savedGame.get();
-    vehiclesByName = savedVehicles.get();
 }
 
-TEST(ArcadeSpawner, RandomIntCoversZeroToMax) {
+TEST_F(ArcadeSpawner, EachSeedGivesItsNameAndCell) {
+    // Worked out from the generator apart from the game: three draws, for the
+    // name (of 5, or of 4 for a boss), the edge (top, bottom, left, right)
+    // and the cell along it (of 20 columns or 15 rows).
+    struct Case {
+        Int seed;
+        const char* wave;
+        const char* boss;
+        Int x, y;
+    } cases[] = {
+        {4321, "stuka", "trident", 8, 0},           // top
+        {99, "valkyrie", "poltergeist", 12, 14},    // bottom
+        {-987654321, "maus", "poltergeist", 0, 0},  // left, first row
+        {424242, "blitz", "teufel", 0, 12},         // left
+        {123456789, "valkyrie", "valhalla", 19, 7}, // right
+        {2024, "viking", "valhalla", 19, 10},       // right
+    };
+    for (const Case& c : cases) {
+        for (bool boss : {false, true}) {
+            Seed = c.seed;
+            Vehicle* v = SpawnArcadeEnemy(boss);
+            ASSERT_NE(v, nullptr) << c.seed;
+            EXPECT_EQ(v->data->name.ToUtf8(), boss ? c.boss : c.wave) << "seed " << c.seed;
+            EXPECT_EQ(v->x, c.x) << "seed " << c.seed;
+            EXPECT_EQ(v->y, c.y) << "seed " << c.seed;
+        }
+    }
+}
+
+TEST_F(ArcadeSpawner, RandomIntCoversZeroToMax) {
     Seed = 7;
     std::set<Int> seen;
     for (int i = 0; i < 500; ++i) {
