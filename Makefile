@@ -18,9 +18,11 @@ BENCH_PACKAGES := libgc-dev libsdl2-dev rapidjson-dev
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 
 # Whole-game scenarios replay many rendered frames; the sanitizer and
-# verifying runs take the bot's games from them and leave the rest to the
-# plain run, which keeps `make test` well under half an hour on two cores.
+# verifying runs take the bot's games and one scenario of each screen
+# (CHECKED_SCENARIOS) and leave the rest to the plain run, which keeps
+# `make test` well under half an hour on two cores.
 SCENARIOS := ^(BattleTest|EditorTest|MenuTest|BrokenContent|RulesOnScreen|ContentFrames|BotSoak|Shipped/MissionPlay|Shipped/MissionBot)\.
+CHECKED_SCENARIOS := ^(MenuTest\.ArcadeButtonStartsTheArcadeBattle|BattleTest\.AttackShowsPredictionThenCloseUpAndTwoPages|Shipped/MissionPlay\.WinningEveryWaveClosesTheStoryAndReturnsToTheLevelSelect/1|EditorTest\.SWritesTheLevelFileThatLoadsBackTheSameCells)$$
 
 .PHONY: deps configure build play test test-plain test-asan test-verify bench fuzz soak data check-data stage
 
@@ -55,10 +57,13 @@ test-asan: deps build-asan/Makefile
 	cmake --build build-asan -j$(JOBS)
 	ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  $(XVFB) ctest --test-dir build-asan --output-on-failure -j$(JOBS) -LE nosan -E '$(SCENARIOS)'
+	ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	  $(XVFB) ctest --test-dir build-asan --output-on-failure -j$(JOBS) -LE nosan --no-tests=error -R '$(CHECKED_SCENARIOS)'
 
 test-verify: deps build-verify/Makefile
 	cmake --build build-verify -j$(JOBS)
 	$(XVFB) ctest --test-dir build-verify --output-on-failure -j$(JOBS) -LE noverify -E '$(SCENARIOS)'
+	$(XVFB) ctest --test-dir build-verify --output-on-failure -j$(JOBS) -LE noverify --no-tests=error -R '$(CHECKED_SCENARIOS)'
 
 test: test-plain test-asan test-verify
 

@@ -20,14 +20,25 @@ for target in "${targets[@]}"; do
   [ -x "$target" ] || continue
   name=$(basename "$target")
   mkdir -p "$work/$name/corpus" "$work/$name/artifacts"
+  # Seeds: the committed corpus, and the inputs of known faults kept apart
+  # from the replay until their fix lands (findings/), so every run starts
+  # from the extreme cases as well.
   seeds=()
-  [ -d "$here/corpus/$name" ] && seeds=("$here/corpus/$name")
+  [ -d "$here/corpus/$name" ] && seeds+=("$here/corpus/$name")
+  [ -d "$here/findings/$name" ] && seeds+=("$here/findings/$name")
   echo "== $name: ${seconds}s"
   if "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
        -artifact_prefix="$work/$name/artifacts/" "$work/$name/corpus" "${seeds[@]}" \
        >"$work/$name/log" 2>&1; then
     grep -E '^stat::(number_of_executed_units|new_units_added|peak_rss_mb)' "$work/$name/log" | tr '\n' ' '
     echo
+    # Undefined behaviour is reported and the run goes on (each place once),
+    # so the target's exit status alone would pass it over.
+    if grep -q 'runtime error:' "$work/$name/log"; then
+      echo "!! $name: undefined behaviour; log in $work/$name/log"
+      grep 'runtime error:' "$work/$name/log"
+      status=1
+    fi
   else
     echo "!! $name failed; log and input in $work/$name"
     tail -n 40 "$work/$name/log"
