@@ -26,8 +26,11 @@ for target in "${targets[@]}"; do
   seeds=()
   [ -d "$here/corpus/$name" ] && seeds+=("$here/corpus/$name")
   [ -d "$here/findings/$name" ] && seeds+=("$here/findings/$name")
+  # A dictionary beside the target lends the mutator its words and extreme numbers.
+  dict=()
+  [ -f "$here/$name.dict" ] && dict=(-dict="$here/$name.dict")
   echo "== $name: ${seconds}s"
-  if "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  if "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "${dict[@]}" \
        -artifact_prefix="$work/$name/artifacts/" "$work/$name/corpus" "${seeds[@]}" \
        >"$work/$name/log" 2>&1; then
     grep -E '^stat::(number_of_executed_units|new_units_added|peak_rss_mb)' "$work/$name/log" | tr '\n' ' '
