@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Int layer = node->key;
         for (Int x = -1; x <= level->width && x < 40; ++x)
             for (Int y = -1; y <= level->height && y < 40; ++y) {
-                level->SetTile(layer, x, y, level->GetTile(layer, x, y) + 1);
+                // Any change of the cell will do; the file may hold the largest integer.
+                level->SetTile(layer, x, y, level->GetTile(layer, x, y) ^ 1);
             }
     }
     Array<Array<Bool>> blocked = level->GetCollisionMap();
