@@ -78,8 +78,8 @@ Int TileEditorLevel::Load(const String& layoutName) {
     Bool fromFile = ReadLayout(files::LoadString(path), path);
     LoadTileset();
     if (!fromFile) return 0;
-    layoutImage = LoadImage(String("layouts/") + layoutName + String(".png"), 1, 0);
-    backgroundImage = LoadImage(String("layouts/") + layoutName + String("bg.png"), 1, 0);
+    layoutImage = LoadSharedImage(String("layouts/") + layoutName + String(".png"), 1, 0);
+    backgroundImage = LoadSharedImage(String("layouts/") + layoutName + String("bg.png"), 1, 0);
     return 0;
 }
 
@@ -134,7 +134,7 @@ Bool TileEditorLevel::ReadLayout(const String& text, const String& source) {
 Int TileEditorLevel::LoadTileset() {
     tileCount = 0;
     tilesetImage = nullptr;
-    Image* probe = LoadImage(String("tilesets/") + tileset, 1, 0);
+    Image* probe = LoadSharedImage(String("tilesets/") + tileset, 1, 0);
     if (!probe) return 0;
     tileCount = (probe->Width() / tileWidth) * (probe->Height() / tileHeight);
     // Frames are cut row by row from the top left; they all fit by construction.

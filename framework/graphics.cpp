@@ -202,6 +202,41 @@ Image* LoadImage(const String& path, Int frameCount, Int flags) {
     return (new Image())->Init(surface, frameCount, flags);
 }
 
+namespace {
+
+/// The shared pictures of one device; a new device (a new context) starts
+/// an empty cache, as the old textures mean nothing to it.
+class SharedImages : public Object {
+public:
+    Ref<vivaGraphics> device;
+    Ref<StringMap<Image*>> images = new StringMap<Image*>();
+    void Mark() override {
+        Object::Mark();
+        gc_mark(device);
+        gc_mark(images);
+    }
+};
+
+Global<SharedImages*> sharedImages;
+
+}  // namespace
+
+Image* LoadSharedImage(const String& path, Int frameCount, Int flags) {
+    vivaGraphics* d = graphicsDevice;
+    if (!d) return nullptr;
+    if (!sharedImages.get() || sharedImages->device.get() != d) {
+        sharedImages = new SharedImages();
+        sharedImages->device = d;
+    }
+    String key = String(frameCount) + String(":") + String(flags) + String(":") + path;
+    if (Image* image = sharedImages->images->Get(key)) return image;
+    // A failed load is not remembered: the file may appear, and each caller
+    // reports the miss as it did before.
+    Image* image = LoadImage(path, frameCount, flags);
+    if (image) sharedImages->images->Set(key, image);
+    return image;
+}
+
 Image* CreateImage(Int width, Int height, Int frameCount, Int flags) {
     vivaGraphics* d = graphicsDevice;
     if (!d) return nullptr;

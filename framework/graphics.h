@@ -95,6 +95,11 @@ Int EndRender();
 
 /// An image from a file in the data folder, or null when it cannot be loaded.
 Image* LoadImage(const String& path, Int frameCount = 1, Int flags = 0);
+/// LoadImage for pictures many screens show unchanged (level layouts,
+/// scenery, tilesets): the first call loads, later calls with the same path,
+/// frame count and flags share that image, so a battle does not decode and
+/// upload its level again. Nobody may draw into or re-handle a shared image.
+Image* LoadSharedImage(const String& path, Int frameCount = 1, Int flags = 0);
 /// An empty image for pixel writes, or null when no texture can be made.
 Image* CreateImage(Int width, Int height, Int frameCount = 1, Int flags = 0);
 /// Selects the font for DrawText; null selects the built-in one.

@@ -106,7 +106,7 @@ Bool Command::Execute() {
         case kCommandForeground: {
             Ref<Image>* slot = ScenerySlot(game, kind);
             if (argument.ToLower() == String("clear")) *slot = nullptr;
-            else *slot = LoadImage(String("backgrounds/") + argument, 1);
+            else *slot = LoadSharedImage(String("backgrounds/") + argument, 1);
             break;
         }
         case kCommandDialogue:

@@ -107,6 +107,31 @@ TEST_F(LevelDrawingTest, ShippedLayoutsLoadWithTilesetAndPictures) {
     EXPECT_GT(lit, 0);
 }
 
+TEST_F(LevelDrawingTest, LevelPicturesAreLoadedOncePerDevice) {
+    // Every battle loads its level afresh; the pictures must not be decoded
+    // and uploaded again each time, or memory grows battle by battle.
+    Global<TileEditorLevel*> first = new TileEditorLevel();
+    Global<TileEditorLevel*> second = new TileEditorLevel();
+    first->Load(String("space"));
+    second->Load(String("space"));
+    ASSERT_NE(first->layoutImage.get(), nullptr);
+    EXPECT_EQ(first->layoutImage.get(), second->layoutImage.get());
+    EXPECT_EQ(first->backgroundImage.get(), second->backgroundImage.get());
+    ASSERT_NE(first->tilesetImage.get(), nullptr);
+    EXPECT_EQ(first->tilesetImage->surface.get(), second->tilesetImage->surface.get());
+    Global<TileEditorLevel*> other = new TileEditorLevel();
+    other->Load(String("canyon"));
+    EXPECT_NE(other->layoutImage.get(), first->layoutImage.get());
+
+    // A new device has its own textures: nothing of the old one is handed out.
+    graphicsDevice = new vivaGraphics();
+    Global<TileEditorLevel*> later = new TileEditorLevel();
+    later->Load(String("space"));
+    ASSERT_NE(later->layoutImage.get(), nullptr);
+    EXPECT_NE(later->layoutImage.get(), first->layoutImage.get());
+    graphicsDevice = gfx.get();
+}
+
 TEST_F(LevelDrawingTest, MissingTilesetLeavesNothingToDraw) {
     Global<TileEditorLevel*> level = new TileEditorLevel();
     testing::internal::CaptureStdout();
