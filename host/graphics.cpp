@@ -47,6 +47,90 @@ void premultiply(unsigned char* p, Int width, Int height, Int depth) {
     }
 }
 
+// True when every pixel has full alpha (always for formats without alpha).
+bool all_opaque(const unsigned char* p, Int width, Int height, Int depth) {
+    if (depth != 2 && depth != 4) return true;
+    std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    unsigned char all = 255;
+    for (std::size_t i = 0; i < n; ++i, p += depth) all &= p[depth - 1];
+    return all == 255;
+}
+
+bool whole(Float v) { return std::isfinite(v) && v == std::floor(v); }
+
+/// A pixel box, top-left origin, right and bottom edges outside.
+struct Box {
+    int x0, y0, x1, y1;
+    bool Empty() const { return x0 >= x1 || y0 >= y1; }
+    Box Clip(const Box& o) const {
+        return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+    }
+};
+
+// Whether [box] lies entirely inside the union of [covers]: cut away one
+// cover after another and see whether anything is left. Gives up (false)
+// when the rest falls into too many pieces to be worth following.
+bool covered(const Box& box, const std::vector<Box>& covers) {
+    Box pieces[64], next[64];
+    int count = 1;
+    pieces[0] = box;
+    for (auto c = covers.rbegin(); c != covers.rend() && count > 0; ++c) {
+        int n = 0;
+        for (int i = 0; i < count; ++i) {
+            const Box& p = pieces[i];
+            Box in = p.Clip(*c);
+            if (in.Empty()) {
+                if (n == 64) return false;
+                next[n++] = p;
+                continue;
+            }
+            // Up to four pieces of p around the part the cover takes.
+            Box around[4] = {{p.x0, p.y0, p.x1, in.y0},
+                             {p.x0, in.y1, p.x1, p.y1},
+                             {p.x0, in.y0, in.x0, in.y1},
+                             {in.x1, in.y0, p.x1, in.y1}};
+            for (const Box& a : around) {
+                if (a.Empty()) continue;
+                if (n == 64) return false;
+                next[n++] = a;
+            }
+        }
+        std::copy(next, next + n, pieces);
+        count = n;
+    }
+    return count == 0;
+}
+
+/// The pixels a quad can touch: every pixel whose centre lies in its bounding box.
+bool quad_box(const vivaVertex* v, Box* box) {
+    Float x0 = v[0].x, x1 = v[0].x, y0 = v[0].y, y1 = v[0].y;
+    for (int i = 1; i < 4; ++i) {
+        x0 = std::min(x0, v[i].x);
+        x1 = std::max(x1, v[i].x);
+        y0 = std::min(y0, v[i].y);
+        y1 = std::max(y1, v[i].y);
+    }
+    // Far outside any window, or not a number: no claim is made.
+    constexpr Float kFar = 1 << 24;
+    if (!(x0 > -kFar && y0 > -kFar && x1 < kFar && y1 < kFar)) return false;
+    *box = {static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)), static_cast<int>(std::ceil(x1)),
+            static_cast<int>(std::ceil(y1))};
+    return true;
+}
+
+/// Whether the quad fills exactly the pixels of its box: an axis-aligned
+/// rectangle with whole-pixel corners, drawn as the triangles 0-1-2 and 0-2-3.
+bool fills_box(const vivaVertex* v, const Box& box) {
+    for (int i = 0; i < 4; ++i) {
+        if (!whole(v[i].x) || !whole(v[i].y)) return false;
+        bool xEdge = v[i].x == box.x0 || v[i].x == box.x1, yEdge = v[i].y == box.y0 || v[i].y == box.y1;
+        if (!xEdge || !yEdge) return false;
+    }
+    // Corners 0 and 2 opposite, 1 and 3 the other two.
+    return v[0].x != v[2].x && v[0].y != v[2].y && v[1].x != v[3].x && v[1].y != v[3].y &&
+           (v[1].x != v[0].x || v[1].y != v[0].y) && (v[1].x != v[2].x || v[1].y != v[2].y);
+}
+
 Int next_power_of_two(Int n) {
     Int p = 1;
     while (p < n && p < (1 << 30)) p <<= 1;
@@ -87,6 +171,8 @@ bool block_fits(Int length, Int w, Int h, Int offset, Int pitch) {
 vivaSurface::~vivaSurface() { Discard(); }
 
 Int vivaSurface::Discard() {
+    // Batches kept for later still name this texture: they draw first.
+    if (keptDraws > 0 && vivaGraphics::current) vivaGraphics::current->Flush();
     if (texture) {
         GLuint name = texture;
         glDeleteTextures(1, &name);
@@ -102,6 +188,8 @@ Int vivaSurface::Discard() {
 Bool vivaSurface::UploadTexture() {
     GLenum format = format_for_depth(depth);
     if (data) premultiply(data, width, height, depth);
+    opaque = data && all_opaque(data, width, height, depth);
+    nearest = false;
 
     GLuint name = 0;
     glGenTextures(1, &name);
@@ -125,6 +213,8 @@ Bool vivaSurface::UploadTexture() {
         return false;
     }
     texture = name;
+    // Padding around the image holds undefined texels that filtering can reach.
+    if (texWidth != width || texHeight != height) opaque = false;
     if (data) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, GL_UNSIGNED_BYTE, data);
@@ -152,9 +242,15 @@ vivaGraphics::vivaGraphics() {
     }
 }
 
+vivaGraphics::~vivaGraphics() {
+    if (current == this) current = nullptr;
+}
+
 void vivaGraphics::Mark() {
     vivaObject::Mark();
     gc_mark(primitiveSurface);
+    // Kept batches hold plain pointers: queue their surfaces by hand.
+    for (const KeptBatch& batch : kept_) gc_mark_queued(batch.surface);
 }
 
 Bool vivaGraphics::Validate() {
@@ -171,6 +267,9 @@ Bool vivaGraphics::Validate() {
 }
 
 Int vivaGraphics::BeginRender() {
+    current = this;
+    // Batches kept from before the frame were issued there: they draw first.
+    DrawKept();
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -188,38 +287,178 @@ Int vivaGraphics::BeginRender() {
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_TEXTURE_2D);
+    blend_ = 0;
+    glBlendOn_ = true;
+    glTextureOn_ = false;
     primitiveCount = 0;
     return 0;
 }
 
 Int vivaGraphics::EndRender() { return Flush(); }
 
-void vivaGraphics::DrawBatch(Int kind, Int count) {
-    switch (kind) {
-        case kPoints: glDrawArrays(GL_POINTS, 0, count); break;
-        case kLines: glDrawArrays(GL_LINES, 0, count * 2); break;
-        case kQuads: glDrawElements(GL_TRIANGLES, count * 6, GL_UNSIGNED_SHORT, quadIndices); break;
-        case kPolygon: glDrawArrays(GL_TRIANGLE_FAN, 0, count); break;
-        default: return;
-    }
+std::uint8_t vivaGraphics::QuadFlags(const vivaVertex* v, vivaSurface* surface) const {
+    std::uint8_t flags = 0;
+    if ((colour >> 24) == 255 && (!surface || surface->opaque)) flags |= kOpaqueQuad;
+    // Texels map one to one onto pixels: no scaling, turning or mirroring,
+    // and the corner on a pixel corner.
+    bool unscaled = !transformed || (ix == 1 && iy == 0 && jx == 0 && jy == 1);
+    if (surface && unscaled && whole(v->x) && whole(v->y)) flags |= kWholePixelQuad;
+    return flags;
+}
+
+void vivaGraphics::Keep() {
+    if (primitiveCount == 0) return;
+    Int perPrimitive = primitiveKind == kQuads ? 4 : primitiveKind == kLines ? 2 : 1;
+    Int n = primitiveCount * perPrimitive;
+    // Quads start on a multiple of four vertices, so that one flag byte per
+    // four vertices finds each quad's flags.
+    if (primitiveKind == kQuads) keptVertices_.resize((keptVertices_.size() + 3) / 4 * 4);
+    Int first = static_cast<Int>(keptVertices_.size());
+    keptVertices_.insert(keptVertices_.end(), vertices, vertices + n);
+    keptQuadFlags_.resize(keptVertices_.size() / 4 + 1, 0);
+    if (primitiveKind == kQuads)
+        std::copy(pendingQuadFlags_, pendingQuadFlags_ + primitiveCount, keptQuadFlags_.begin() + first / 4);
+    current = this;
+    vivaSurface* surface = primitiveSurface;
+    if (surface) ++surface->keptDraws;
+    kept_.push_back({primitiveKind, surface, first, primitiveCount, pendingOval_});
+    pendingOval_ = false;
     ++drawCalls;
+    primitiveCount = 0;
+}
+
+void vivaGraphics::DropKept() {
+    for (const KeptBatch& batch : kept_)
+        if (batch.surface) --batch.surface->keptDraws;
+    kept_.clear();
+    keptVertices_.clear();
+    keptQuadFlags_.clear();
+}
+
+void vivaGraphics::HideCoveredQuads() {
+    Box clip = scissorOn_ ? Box{scissorX_, scissorY_, scissorX_ + scissorW_, scissorY_ + scissorH_}
+                          : Box{0, 0, width, height};
+    std::vector<Box> covers;
+    constexpr std::size_t kMaxCovers = 64;
+    for (auto batch = kept_.rbegin(); batch != kept_.rend(); ++batch) {
+        if (batch->kind != kQuads) continue;
+        vivaVertex* base = keptVertices_.data() + batch->first;
+        std::uint8_t* flags = keptQuadFlags_.data() + batch->first / 4;
+        Int keptQuads = 0;
+        bool anyHidden = false;
+        std::vector<bool> hidden(static_cast<std::size_t>(batch->count), false);
+        for (Int q = batch->count - 1; q >= 0; --q) {
+            const vivaVertex* v = base + q * 4;
+            Box box;
+            if (!quad_box(v, &box)) {
+                ++keptQuads;
+                continue;
+            }
+            Box visible = box.Clip(clip);
+            if (visible.Empty() || covered(visible, covers)) {
+                hidden[q] = true;
+                anyHidden = true;
+                continue;
+            }
+            ++keptQuads;
+            // Under additive blending even an opaque quad adds to what is there.
+            if (blend_ != 1 && (flags[q] & kOpaqueQuad) && covers.size() < kMaxCovers && fills_box(v, box))
+                covers.push_back(visible);
+        }
+        if (!anyHidden) continue;
+        hiddenQuads += batch->count - keptQuads;
+        Int to = 0;
+        for (Int q = 0; q < batch->count; ++q) {
+            if (hidden[q]) continue;
+            if (to != q) {
+                std::copy(base + q * 4, base + q * 4 + 4, base + to * 4);
+                flags[to] = flags[q];
+            }
+            ++to;
+        }
+        batch->count = to;
+    }
+}
+
+void vivaGraphics::DrawKept() {
+    if (kept_.empty()) return;
+    if (!drawAsIssued) HideCoveredQuads();
+    for (const KeptBatch& batch : kept_) {
+        if (batch.count == 0) continue;
+        vivaSurface* surface = batch.surface;
+        const vivaVertex* base = keptVertices_.data() + batch.first;
+        std::uint8_t all = batch.kind == kQuads && !drawAsIssued ? 0xff : 0;
+        if (batch.kind == kQuads)
+            for (Int q = 0; q < batch.count; ++q) all &= keptQuadFlags_[batch.first / 4 + q];
+
+        // Over opaque texels at full alpha, blending gives the source itself.
+        bool blend = blend_ == 1 || !(all & kOpaqueQuad);
+        if (blend != glBlendOn_) {
+            if (blend) glEnable(GL_BLEND);
+            else glDisable(GL_BLEND);
+            glBlendOn_ = blend;
+        }
+        if (surface) {
+            if (!glTextureOn_) glEnable(GL_TEXTURE_2D);
+            glTextureOn_ = true;
+            glBindTexture(GL_TEXTURE_2D, surface->texture);
+            // At texel centres a linear filter returns the texel itself.
+            bool nearest = (all & kWholePixelQuad) != 0;
+            if (nearest != surface->nearest) {
+                GLint filter = nearest ? GL_NEAREST : GL_LINEAR;
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+                surface->nearest = nearest;
+            }
+        } else if (glTextureOn_) {
+            glDisable(GL_TEXTURE_2D);
+            glTextureOn_ = false;
+        }
+        // The client arrays stay on the batch: moving them per draw would
+        // make the driver check the vertex layout again each time.
+        Int perPrimitive = batch.kind == kQuads ? 4 : batch.kind == kLines ? 2 : 1;
+        if (batch.oval && !drawAsIssued) {
+            // A fan's triangles all run from one point of the outline across
+            // the oval, long and thin, and a tiling rasteriser visits many
+            // tiles for each. Zig-zagging between the two sides from that
+            // point gives broad triangles over the same convex outline, so
+            // the same pixels, in far fewer tile visits.
+            Int n = batch.count, front = 1, back = n - 1;
+            vertices[0] = base[0];
+            for (Int i = 1; i < n; ++i) vertices[i] = base[i % 2 ? front++ : back--];
+            glDrawArrays(GL_TRIANGLE_STRIP, 0, n);
+            continue;
+        }
+        std::copy(base, base + batch.count * perPrimitive, vertices);
+        switch (batch.kind) {
+            case kPoints: glDrawArrays(GL_POINTS, 0, batch.count); break;
+            case kLines: glDrawArrays(GL_LINES, 0, batch.count * 2); break;
+            case kQuads: glDrawElements(GL_TRIANGLES, batch.count * 6, GL_UNSIGNED_SHORT, quadIndices); break;
+            case kPolygon: glDrawArrays(GL_TRIANGLE_FAN, 0, batch.count); break;
+            default: break;
+        }
+    }
+    // Between flushes OpenGL is as the frame set it up: blending on,
+    // texturing off.
+    if (!glBlendOn_) glEnable(GL_BLEND);
+    if (glTextureOn_) glDisable(GL_TEXTURE_2D);
+    glBlendOn_ = true;
+    glTextureOn_ = false;
+    DropKept();
 }
 
 Int vivaGraphics::Flush() {
-    if (primitiveCount == 0) return 0;
-    vivaSurface* surface = primitiveSurface;
-    if (surface) {
-        glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, surface->texture);
-    }
-    DrawBatch(primitiveKind, primitiveCount);
-    if (surface) glDisable(GL_TEXTURE_2D);
-    primitiveCount = 0;
+    Keep();
+    DrawKept();
     return 0;
 }
 
 Int vivaGraphics::Cls(Float red, Float green, Float blue) {
     primitiveCount = 0;
+    // A clear of the whole area hides every kept batch; a scissored one
+    // only part of the area, so they draw first.
+    if (scissorOn_) DrawKept();
+    else DropKept();
     glClearColor(red / 255.0f, green / 255.0f, blue / 255.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     return 0;
@@ -248,6 +487,7 @@ Int vivaGraphics::SetColor(Float red, Float green, Float blue) {
 
 Int vivaGraphics::SetBlend(Int blend) {
     Flush();
+    blend_ = blend == 1 ? 1 : 0;
     if (blend == 1) glBlendFunc(GL_ONE, GL_ONE);
     else glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     return 0;
@@ -256,12 +496,18 @@ Int vivaGraphics::SetBlend(Int blend) {
 Int vivaGraphics::SetScissor(Int x, Int y, Int w, Int h) {
     Flush();
     if (x == 0 && y == 0 && w == width && h == height) {
+        scissorOn_ = false;
         glDisable(GL_SCISSOR_TEST);
         return 0;
     }
     // A negative size is an empty box; OpenGL would reject it and keep the old one.
     w = std::max(w, 0);
     h = std::max(h, 0);
+    scissorOn_ = true;
+    scissorX_ = x;
+    scissorY_ = y;
+    scissorW_ = w;
+    scissorH_ = h;
     glEnable(GL_SCISSOR_TEST);
     glScissor(x, height - y - h, w, h);
     return 0;
@@ -284,7 +530,7 @@ vivaVertex* vivaGraphics::Begin(Int kind, vivaSurface* surface) {
     Int perPrimitive = kind == kQuads ? 4 : kind == kLines ? 2 : 1;
     bool full = (primitiveCount + 1) * perPrimitive > kMaxVertices;
     if (kind != primitiveKind || full || surface != primitiveSurface.get()) {
-        Flush();
+        Keep();
         primitiveKind = kind;
         primitiveSurface = surface;
     }
@@ -325,6 +571,7 @@ Int vivaGraphics::DrawRect(Float x, Float y, Float w, Float h) {
     Put(v + 1, x + w, y, v[1].u, v[1].v);
     Put(v + 2, x + w, y + h, v[2].u, v[2].v);
     Put(v + 3, x, y + h, v[3].u, v[3].v);
+    pendingQuadFlags_[primitiveCount - 1] = QuadFlags(v, nullptr);
     return 0;
 }
 
@@ -337,6 +584,7 @@ Int vivaGraphics::DrawSurface(vivaSurface* surface, Float x, Float y) {
     Put(v + 1, x + w, y, ur, 0);
     Put(v + 2, x + w, y + h, ur, vb);
     Put(v + 3, x, y + h, 0, vb);
+    pendingQuadFlags_[primitiveCount - 1] = QuadFlags(v, surface);
     return 0;
 }
 
@@ -353,6 +601,7 @@ Int vivaGraphics::DrawSurfaceRect(vivaSurface* surface, Float x, Float y, Int sr
     Put(v + 1, x + w, y, ur, vt);
     Put(v + 2, x + w, y + h, ur, vb);
     Put(v + 3, x, y + h, ul, vb);
+    pendingQuadFlags_[primitiveCount - 1] = QuadFlags(v, surface);
     return 0;
 }
 
@@ -385,6 +634,7 @@ Int vivaGraphics::DrawOval(Float x, Float y, Float w, Float h) {
     primitiveKind = kPolygon;
     primitiveSurface = nullptr;
     primitiveCount = n;
+    pendingOval_ = true;
     Flush();
     return 0;
 }
@@ -439,6 +689,8 @@ Int vivaGraphics::WritePixels(vivaSurface* surface, const Array<Int>& pixels, In
             block[static_cast<std::size_t>(row) * w + col] = (a << 24) | (red << 16) | (green << 8) | blue;
         }
     }
+    // Written texels may be transparent.
+    surface->opaque = false;
     glBindTexture(GL_TEXTURE_2D, surface->texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, block.data());

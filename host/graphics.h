@@ -5,9 +5,17 @@
 // frame ends. Colour, alpha and the 2-D matrix are folded into each vertex on
 // the CPU, so changing them never breaks a batch. All colour is premultiplied
 // by alpha: texels at upload, vertex colours when colour or alpha is set.
+//
+// A batch that breaks inside a frame is kept, not drawn, until the next state
+// change, read-back or the frame's end; then the kept batches go to OpenGL in
+// order, leaving out pictures that later opaque ones hide completely, without
+// blending where every texel and the colour are opaque, and sampling nearest
+// texels where pictures sit on whole pixels at scale 1. Each of these gives
+// the same pixels as drawing everything as it came, for less filling work.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "host/object.h"
 
@@ -23,6 +31,13 @@ public:
     unsigned int texture = 0;
     /// 1 / allocated texture width and height: pixel positions to texture coordinates.
     Float uscale = 1, vscale = 1;
+    /// Every texel has full alpha and the texture has no padding around the
+    /// image: drawn at full alpha it hides whatever lies under it.
+    Bool opaque = false;
+    /// The texture samples nearest texels (linear otherwise), as last set.
+    Bool nearest = false;
+    /// Batches kept by the device that still draw from this surface.
+    Int keptDraws = 0;
 
     ~vivaSurface() override;
 
@@ -67,10 +82,14 @@ public:
     Int primitiveKind = 0;
     Int primitiveCount = 0;
     Ref<vivaSurface> primitiveSurface;
-    /// OpenGL draw calls issued since creation; tests and benchmarks read it.
+    /// Batches issued since creation (the draw calls of a renderer that
+    /// hides nothing); tests and benchmarks read it.
     Int drawCalls = 0;
+    /// Quads left out because later opaque ones hid them, since creation.
+    Int hiddenQuads = 0;
 
     vivaGraphics();
+    ~vivaGraphics() override;
     void Mark() override;
 
     virtual Int Mode() { return mode; }
@@ -112,8 +131,13 @@ public:
     Int BeginRender();
     /// Flushes pending primitives; the host swaps buffers after it.
     Int EndRender();
-    /// Sends the pending batch to OpenGL.
+    /// Sends the pending batch, and every batch kept before it, to OpenGL.
     Int Flush();
+    /// The device whose kept batches a discarded surface must send first.
+    static inline vivaGraphics* current = nullptr;
+    /// Test seam: draw every batch as issued (nothing left out, blending and
+    /// linear filtering throughout), to compare frames with the savings.
+    static inline Bool drawAsIssued = false;
 
     /// Vertices needed by an oval in the box under the current matrix.
     Int OvalSegments(Float w, Float h) const;
@@ -124,5 +148,38 @@ private:
     vivaVertex* Begin(Int kind, vivaSurface* surface);
     void Put(vivaVertex* v, Float x, Float y, Float u, Float vv) const;
     void UpdateColour();
-    void DrawBatch(Int kind, Int count);
+    /// Moves the pending batch to the kept ones.
+    void Keep();
+    /// Draws the kept batches and forgets them.
+    void DrawKept();
+    /// Drops the kept batches without drawing them.
+    void DropKept();
+    /// Marks quads that later opaque quads hide completely (count 0 for a
+    /// batch with nothing left); quads outside the clip are hidden too.
+    void HideCoveredQuads();
+    /// Per quad of the pending batch: kOpaqueQuad, kWholePixelQuad.
+    static constexpr std::uint8_t kOpaqueQuad = 1, kWholePixelQuad = 2;
+    std::uint8_t QuadFlags(const vivaVertex* v, vivaSurface* surface) const;
+
+    /// A kept batch: its kind and surface, and its vertices in keptVertices.
+    struct KeptBatch {
+        Int kind;
+        vivaSurface* surface;
+        Int first, count;
+        /// A fan of an oval's outline: convex, so any triangulation covers
+        /// the same pixels.
+        bool oval;
+    };
+    std::vector<KeptBatch> kept_;
+    std::vector<vivaVertex> keptVertices_;
+    /// Per kept quad (indexed by its first vertex / 4 within keptVertices_): its flags.
+    std::vector<std::uint8_t> keptQuadFlags_;
+    std::uint8_t pendingQuadFlags_[kMaxQuads] = {};
+    bool pendingOval_ = false;
+    /// The blend and scissor of the kept batches (they change only at a flush).
+    Int blend_ = 0;
+    Bool scissorOn_ = false;
+    Int scissorX_ = 0, scissorY_ = 0, scissorW_ = 0, scissorH_ = 0;
+    /// What OpenGL has now, so that drawing kept batches changes only what differs.
+    Bool glBlendOn_ = true, glTextureOn_ = false;
 };

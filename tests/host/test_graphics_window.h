@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -42,6 +43,8 @@ struct Rgb {
 inline bool OpenTestWindow() {
     static int state = 0;  // 0 untried, 1 open, 2 failed
     if (state == 0) {
+        // Captures drawn without the device's savings, to compare with.
+        if (const char* plain = std::getenv("GRAVENHULL_DRAW_AS_ISSUED")) vivaGraphics::drawAsIssued = *plain == '1';
         glfwSetErrorCallback([](int code, const char* text) { std::fprintf(stderr, "GLFW error %d: %s\n", code, text); });
         WindowSystem* ws = CurrentWindowSystem();
         // Xvfb resets itself when its last client leaves, and refuses
