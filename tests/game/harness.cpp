@@ -9,9 +9,11 @@
 
 #include <atomic>
 #include <climits>
+#include <cstdlib>
 #include <filesystem>
 
 #include "host/entry.h"
+#include "host/graphics.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -48,7 +50,7 @@ public:
     void SwapBuffers() override {
         // The back buffer holds no defined picture after the swap, so the
         // frame the test will see is read first; the others are not read.
-        if (harness_.PauseDue()) harness_.ReadFrame();
+        if (harness_.readFrames_ && harness_.PauseDue()) harness_.ReadFrame();
         inner_.SwapBuffers();
         harness_.FrameDone();
     }
@@ -64,7 +66,10 @@ private:
     ScriptedWindow& inner_;
 };
 
-Harness::Harness() : pausing_(std::make_unique<PausingWindow>(*this, window_)) {}
+Harness::Harness() : pausing_(std::make_unique<PausingWindow>(*this, window_)) {
+    // Frames drawn without the device's savings, to compare captures with.
+    if (const char* plain = std::getenv("GRAVENHULL_DRAW_AS_ISSUED")) vivaGraphics::drawAsIssued = *plain == '1';
+}
 
 Harness::~Harness() {
     if (thread_.joinable()) {

@@ -88,6 +88,9 @@ public:
     std::uint32_t Pixel(int x, int y) const;
     /// True when frames are read from a real OpenGL context.
     bool HasFrames() const { return hasFrame_; }
+    /// Whether the game stops with its last frame read back (the default);
+    /// long runs that look at no frame save the read-back of every step.
+    void ReadFrames(bool read) { readFrames_ = read; }
     /// The folder captures go to.
     static std::string FramesDir();
 
@@ -129,6 +132,7 @@ private:
     int target_ = 0;
     std::vector<unsigned char> frame_;  // RGBA rows, bottom-up as OpenGL reads them
     bool hasFrame_ = false;
+    bool readFrames_ = true;
 };
 
 /// A test whose game is started before the body runs.

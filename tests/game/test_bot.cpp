@@ -18,6 +18,7 @@
 
 #include "game/menus.h"
 #include "game/vehicle.h"
+#include "host/process_memory.h"
 #include "tests/game/bot.h"
 
 namespace {
@@ -98,42 +99,53 @@ INSTANTIATE_TEST_SUITE_P(FixedStarts, BotGames, ::testing::Values(1, 37, 500));
 TEST(BotSoak, ManyBattlesInOneProcess) {
     long games = EnvNumber("SOAK_GAMES", 0);
     long seconds = EnvNumber("SOAK_SECONDS", 0);
-    if (games <= 0 && seconds <= 0) GTEST_SKIP() << "set SOAK_GAMES or SOAK_SECONDS (tools/soak/run.sh)";
+    long updateGoal = EnvNumber("SOAK_UPDATES", 0);
+    if (games <= 0 && seconds <= 0 && updateGoal <= 0)
+        GTEST_SKIP() << "set SOAK_GAMES, SOAK_SECONDS or SOAK_UPDATES (tools/soak/run.sh)";
     if (games <= 0) games = 1L << 30;
     long turnLimit = EnvNumber("SOAK_TURNS", 1L << 30);
     long warmUp = EnvNumber("SOAK_WARMUP_GAMES", 3);
 
     Harness h;
+    // The bot reads the game's objects, never the frames.
+    h.ReadFrames(false);
     ASSERT_TRUE(h.Start());
     // The scripted clock would otherwise close the window after an hour of game time.
     h.Window().SetTimeLimit(1e12);
     Bot bot(h);
     auto start = std::chrono::steady_clock::now();
-    long warmRss = 0, maxAfterWarm = 0;
-    long played = 0, totalTurns = 0, totalUpdates = 0;
+    long warmPrivate = 0, maxAfterWarm = 0, peakPrivate = 0;
+    long played = 0, totalTurns = 0, totalKills = 0, totalUpdates = 0;
     for (; played < games; ++played) {
         double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (seconds > 0 && elapsed >= seconds) break;
+        if (updateGoal > 0 && totalUpdates >= updateGoal) break;
         ASSERT_TRUE(bot.EnterArcade()) << "game " << played;
         BotGame game = bot.Play({static_cast<int>(std::min<long>(turnLimit, 1 << 30)), 1 << 30});
         ASSERT_TRUE(game.ended) << "game " << played << " did not end";
         ASSERT_TRUE(EndsWithFinalPages(game)) << "game " << played;
         totalTurns += game.turns;
+        totalKills += game.kills;
         totalUpdates += game.updates;
-        long rss = CurrentRssKb();
-        if (played + 1 == warmUp) warmRss = rss;
-        if (played + 1 > warmUp) maxAfterWarm = std::max(maxAfterWarm, rss);
-        std::printf("soak game %ld: %d turns, %d kills, %d updates, rss %ld kB, peak %ld kB\n", played + 1,
-                    game.turns, game.kills, game.updates, rss, PeakRssKb());
+        long privateKb = PrivateMemoryKb();
+        peakPrivate = std::max(peakPrivate, privateKb);
+        if (played + 1 == warmUp) warmPrivate = privateKb;
+        if (played + 1 > warmUp) maxAfterWarm = std::max(maxAfterWarm, privateKb);
+        std::printf("soak game %ld: %d turns, %d kills, %d updates, private %ld kB, rss %ld kB, peak rss %ld kB\n",
+                    played + 1, game.turns, game.kills, game.updates, privateKb, CurrentRssKb(), PeakRssKb());
         std::fflush(stdout);
     }
     double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("soak: %ld games, %ld turns, %ld updates in %.0f s; rss after warm-up %ld kB, highest later %ld kB; "
-                "peak rss %ld kB\n",
-                played, totalTurns, totalUpdates, elapsed, warmRss, maxAfterWarm, PeakRssKb());
+    std::printf("soak: %ld games, %ld turns, %ld kills, %ld updates in %.0f s; private after warm-up %ld kB, "
+                "highest later %ld kB, final %ld kB, peak %ld kB; peak rss %ld kB\n",
+                played, totalTurns, totalKills, totalUpdates, elapsed, warmPrivate, maxAfterWarm, PrivateMemoryKb(),
+                peakPrivate, PeakRssKb());
+    if (updateGoal > 0) EXPECT_GE(totalUpdates, updateGoal);
     // Flat after warm-up: later games may not keep what earlier ones left.
-    if (warmRss > 0 && maxAfterWarm > 0) {
-        EXPECT_LT(maxAfterWarm, warmRss + warmRss / 5 + 8192);
+    // The allowance is for the allocator's and the driver's pools settling,
+    // far below what one battle's level pictures would add.
+    if (warmPrivate > 0 && maxAfterWarm > 0) {
+        EXPECT_LT(maxAfterWarm, warmPrivate + warmPrivate / 10 + 4096);
     }
 }
 
