@@ -1,27 +1,40 @@
-// links: game formats framework host runtime
+// links: game formats framework host runtime SDL2
 // The battle screen's cost in the running game: the real GravenHullGame in a
 // real window at 60 Hz (needs a display, e.g. xvfb-run), first three seconds
 // on the level select screen, then three seconds on a busy battle screen (the
 // squad, ten enemies, a selected unit with its reachable area and a planned
-// way, a page showing). Counters, per phase:
+// way, a page showing). The peer is SDL2's 2-D renderer (OpenGL driver)
+// drawing the level select's pictures at the same places at 60 Hz in the
+// same process afterwards. Counters, per phase:
 //   update_render_us  thread CPU time of one update plus one render (the
 //                     game's own code and the OpenGL calls it makes);
 //   callbacks_share   that time over wall time: the game's share of one core
 //                     outside the renderer's worker threads and the swap;
-//   cpu_share         the whole process's CPU time over wall time.
-// The first second of each phase (the fade) is not measured.
+//   cpu_share         the whole process's CPU time over wall time;
+//   cpu_per_frame_ms  the whole process's CPU time per frame drawn (a loaded
+//                     machine drops frames, which lowers cpu_share but not this).
+// The first second of each phase (the fade) is not measured. Also printed:
+// the time from the start of main to the end of the game's first frame, and
+// the process's private memory (outside shared libraries) at the end.
+#include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
+#include <stb/stb_image.h>
 #include <time.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "game/astar.h"
 #include "game/dialogue.h"
 #include "game/game.h"
+#include "game/menus.h"
 #include "game/vehicle.h"
 #include "host/entry.h"
+#include "host/graphics.h"
+#include "host/process_memory.h"
 #include "host/window.h"
 
 namespace {
@@ -36,6 +49,10 @@ double Seconds(clockid_t clock) {
 }
 
 bool closeRequested = false;
+double mainStart = 0, createStart = 0, createEnd = 0, firstFrameEnd = 0, firstFrameCpu = 0;
+long privateKbAtEnd = 0;
+double sdlLevelSelectShare = 0;
+
 
 /// Phase 0 the level select, 1 the battle: measured sums.
 struct Phase {
@@ -59,6 +76,12 @@ Game* BusyBattle() {
 /// The game with a clock on its two callbacks and the switch to the battle.
 class MeasuredGame : public GravenHullGame {
 public:
+    Int OnCreate() override {
+        createStart = Seconds(CLOCK_MONOTONIC);
+        GravenHullGame::OnCreate();
+        createEnd = Seconds(CLOCK_MONOTONIC);
+        return 0;
+    }
     Int OnUpdate() override {
         double t = Seconds(CLOCK_THREAD_CPUTIME_ID);
         GravenHullGame::OnUpdate();
@@ -82,6 +105,7 @@ public:
         double t = Seconds(CLOCK_THREAD_CPUTIME_ID);
         GravenHullGame::OnRender();
         Track(Seconds(CLOCK_THREAD_CPUTIME_ID) - t);
+        if (closeRequested && privateKbAtEnd == 0) privateKbAtEnd = PrivateMemoryKb();
         if (Measuring()) ++phases[updates_ / kPhaseUpdates].frames;
         return 0;
     }
@@ -99,6 +123,13 @@ class ClosableWindow : public ForwardingWindow {
 public:
     using ForwardingWindow::ForwardingWindow;
     bool IsOpen() override { return !closeRequested && ForwardingWindow::IsOpen(); }
+    void SwapBuffers() override {
+        ForwardingWindow::SwapBuffers();
+        if (firstFrameEnd == 0) {
+            firstFrameEnd = Seconds(CLOCK_MONOTONIC);
+            firstFrameCpu = Seconds(CLOCK_PROCESS_CPUTIME_ID);
+        }
+    }
 };
 
 void CreateGame() { new MeasuredGame(); }
@@ -115,6 +146,86 @@ bool EnterStage() {
     if (!fs::exists(stage / "data")) fs::create_directory_symlink(build.parent_path() / "data", stage / "data", error);
     fs::current_path(stage, error);
     return !error && fs::exists("data/vehicles.csv");
+}
+
+/// SDL2's renderer drawing the level select's pictures where the game draws
+/// them (background, level grid, one button per level; the mouse is away),
+/// at 60 Hz with the usual fixed-step loop; returns the process's CPU time
+/// of one frame after a warm-up second, times 60 (0 when it cannot run).
+double SdlLevelSelectShare(double seconds) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return 0;
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+    SDL_Window* window = SDL_CreateWindow("GravenHull", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 800, 480,
+                                          SDL_WINDOW_OPENGL);
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    if (!renderer) {
+        if (window) SDL_DestroyWindow(window);
+        SDL_Quit();
+        return 0;
+    }
+    struct Picture {
+        SDL_Texture* texture;
+        int w, h;
+    };
+    auto load = [&](const char* path) {
+        Picture p{nullptr, 0, 0};
+        int channels = 0;
+        unsigned char* pixels = stbi_load(path, &p.w, &p.h, &channels, 4);
+        if (!pixels) return p;
+        p.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, p.w, p.h);
+        SDL_UpdateTexture(p.texture, nullptr, pixels, p.w * 4);
+        // As SDL_CreateTextureFromSurface does: blend only pictures with alpha.
+        SDL_SetTextureBlendMode(p.texture, channels == 4 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        stbi_image_free(pixels);
+        return p;
+    };
+    Picture menu = load("data/images/menu.png"), levels = load("data/images/levels.png"),
+            button = load("data/images/levelbutton.png");
+    double share = 0;
+    if (menu.texture && levels.texture && button.texture) {
+        auto draw = [&](const Picture& p, int x, int y) {
+            SDL_Rect to{x, y, p.w, p.h};
+            SDL_RenderCopy(renderer, p.texture, nullptr, &to);
+        };
+        const double period = 1.0 / kRate;
+        double start = Seconds(CLOCK_MONOTONIC), next = start + period, cpu0 = 0, wall0 = 0;
+        bool measuring = false;
+        int frames = 0;
+        for (;;) {
+            double now = Seconds(CLOCK_MONOTONIC);
+            if (!measuring && now - start >= 1) {
+                measuring = true;
+                cpu0 = Seconds(CLOCK_PROCESS_CPUTIME_ID);
+                wall0 = now;
+            }
+            if (measuring && now - wall0 >= seconds) {
+                if (frames > 0) share = (Seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0) / frames * kRate;
+                break;
+            }
+            if (now < next) {
+                SDL_Delay(static_cast<Uint32>((next - now) * 1000));
+                continue;
+            }
+            SDL_Event event;
+            while (SDL_PollEvent(&event)) {}
+            for (int n = 0; n < 7 && now >= next; ++n) next += period;
+            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+            SDL_RenderClear(renderer);
+            draw(menu, 0, 0);
+            draw(levels, kLevelGridLeft, kLevelGridTop);
+            for (int column = 0; column < kLevelColumns; ++column)
+                for (int row = 0; row < kLevelRows; ++row)
+                    draw(button, kLevelGridLeft + column * kLevelCellWidth, kLevelGridTop + row * kLevelRowStep);
+            SDL_RenderPresent(renderer);
+            if (measuring) ++frames;
+        }
+    }
+    for (const Picture* p : {&menu, &levels, &button})
+        if (p->texture) SDL_DestroyTexture(p->texture);
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return share;
 }
 
 /// One game per process (its window, context and collector roots), so the
@@ -135,6 +246,7 @@ void GameOnScreens(benchmark::State& state) {
         static char* argv[] = {name, nullptr};
         zolvan_main(1, argv, CreateGame);
         SetWindowSystem(nullptr);
+        sdlLevelSelectShare = SdlLevelSelectShare((kPhaseUpdates - kWarmUpdates) / static_cast<double>(kRate));
     }
     const char* names[] = {"levelselect", "battle"};
     for (int i = 0; i < 2; ++i) {
@@ -144,11 +256,48 @@ void GameOnScreens(benchmark::State& state) {
         state.counters[n + "_update_render_us"] = p.callbackCpu / p.frames * 1e6;
         state.counters[n + "_callbacks_share"] = p.callbackCpu / p.wall;
         state.counters[n + "_cpu_share"] = p.processCpu / p.wall;
+        state.counters[n + "_cpu_per_frame_ms"] = p.processCpu / p.frames * 1e3;
     }
+    if (sdlLevelSelectShare > 0) state.counters["sdl2_levelselect_cpu_share"] = sdlLevelSelectShare;
 }
 
 BENCHMARK(GameOnScreens)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    mainStart = Seconds(CLOCK_MONOTONIC);
+    // GRAVENHULL_DRAW_AS_ISSUED=1 measures the device without its savings.
+    if (const char* plain = std::getenv("GRAVENHULL_DRAW_AS_ISSUED")) vivaGraphics::drawAsIssued = *plain == '1';
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // The figures with their targets, for reading at a glance.
+    const char* names[] = {"level select", "busy battle"};
+    for (int i = 0; i < 2; ++i) {
+        const Phase& p = phases[i];
+        if (p.frames == 0 || p.wall <= 0) continue;
+        // On a busy machine the loop drops frames; the CPU of one frame times
+        // 60 is what a steady 60 Hz would cost.
+        double perFrame = p.processCpu / p.frames, rate = p.frames / p.wall;
+        std::printf("%s: game process %.0f %% of a core at 60 Hz (target <= 25 %%): %.2f ms of CPU per frame, "
+                    "%.0f frames/s drawn, %.0f %% of a core measured",
+                    names[i], 100 * perFrame * kRate, perFrame * 1e3, rate, 100 * p.processCpu / p.wall);
+        if (i == 0 && sdlLevelSelectShare > 0)
+            std::printf("; SDL2 drawing the same frame %.0f %%, game / SDL2 %.2f", 100 * sdlLevelSelectShare,
+                        perFrame * kRate / sdlLevelSelectShare);
+        std::printf("; update + render %.0f us of the main thread\n", p.callbackCpu / p.frames * 1e6);
+    }
+    if (firstFrameEnd > 0) {
+        std::printf("CPU time of the process to its first frame: %.0f ms\n", firstFrameCpu * 1e3);
+        std::printf("start to first frame: %.0f ms (target < 200 ms): window, sound and runtime %.0f ms, "
+                    "OnCreate %.0f ms, first frame %.0f ms\n",
+                    (firstFrameEnd - mainStart) * 1e3, (createStart - mainStart) * 1e3,
+                    (createEnd - createStart) * 1e3, (firstFrameEnd - createEnd) * 1e3);
+    }
+    if (privateKbAtEnd > 0)
+        std::printf("private memory on the busy battle: %.1f MiB (after 20 arcade battles, target <= 64 MiB: make soak)\n",
+                    privateKbAtEnd / 1024.0);
+    return 0;
+}

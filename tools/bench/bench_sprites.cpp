@@ -39,7 +39,7 @@ Global<vivaGraphics*> device;
 Global<vivaSurface*> surfaces[2];
 std::vector<Sprite> sprites;
 
-/// Seconds per frame of each case, for the ratios printed at the end.
+/// Seconds per frame of each case (the best repetition), for the ratios printed at the end.
 double secondsPerFrame[2][2] = {};  // [0 device, 1 SDL][textures - 1]
 
 // A soft disc: opaque in the middle, fading out to the edge; tinted per texture.
@@ -138,7 +138,11 @@ void Run(benchmark::State& state, int which, int textures) {
         else SdlFrame(textures);
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    secondsPerFrame[which][textures - 1] = seconds / static_cast<double>(state.iterations());
+    // Over repetitions the fastest counts: on a shared machine the slower
+    // ones measured the other programs too.
+    double perFrame = seconds / static_cast<double>(state.iterations());
+    double& best = secondsPerFrame[which][textures - 1];
+    if (best == 0 || perFrame < best) best = perFrame;
     state.SetItemsProcessed(state.iterations() * kSprites);
     state.counters["sprites/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kSprites,
                                                      benchmark::Counter::kIsRate);
@@ -182,7 +186,8 @@ int main(int argc, char** argv) {
     for (int t = 0; t < 2; ++t) {
         double ours = secondsPerFrame[0][t], theirs = secondsPerFrame[1][t];
         if (ours > 0 && theirs > 0)
-            std::printf("sprites, %s: device %.2f ms/frame, SDL2 opengl %.2f ms/frame, device throughput x%.2f\n",
+            std::printf("sprites, %s: device %.2f ms/frame, SDL2 opengl %.2f ms/frame, device throughput x%.2f "
+                        "of SDL2 (target >= 1.0)\n",
                         names[t], ours * 1e3, theirs * 1e3, theirs / ours);
     }
     SDL_DestroyRenderer(renderer);
