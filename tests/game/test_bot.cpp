@@ -140,7 +140,9 @@ TEST(BotSoak, ManyBattlesInOneProcess) {
                 "highest later %ld kB, final %ld kB, peak %ld kB; peak rss %ld kB\n",
                 played, totalTurns, totalKills, totalUpdates, elapsed, warmPrivate, maxAfterWarm, PrivateMemoryKb(),
                 peakPrivate, PeakRssKb());
-    if (updateGoal > 0) EXPECT_GE(totalUpdates, updateGoal);
+    if (updateGoal > 0) {
+        EXPECT_GE(totalUpdates, updateGoal);
+    }
     // Flat after warm-up: later games may not keep what earlier ones left.
     // The allowance is for the allocator's and the driver's pools settling,
     // far below what one battle's level pictures would add.
