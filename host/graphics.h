@@ -9,9 +9,11 @@
 // A batch that breaks inside a frame is kept, not drawn, until the next state
 // change, read-back or the frame's end; then the kept batches go to OpenGL in
 // order, leaving out pictures that later opaque ones hide completely, without
-// blending where every texel and the colour are opaque, and sampling nearest
-// texels where pictures sit on whole pixels at scale 1. Each of these gives
-// the same pixels as drawing everything as it came, for less filling work.
+// blending where every texel and the colour are opaque, sampling nearest
+// texels where pictures sit on whole pixels at scale 1, and covering an
+// oval's outline with broad triangles instead of a fan of thin ones. Each of
+// these gives the same pixels as drawing everything as it came, for less
+// work in the rasteriser.
 #pragma once
 
 #include <cstdint>
