@@ -3,10 +3,11 @@
 
     /usr/bin/python3 tools/content/make_data.py [--preview DIR]
 
-Writes into data/ and gravenhull.data/layouts/ beside this tool's
-repository root.  The tables data/vehicles.csv and data/pilots.csv and
-the mission scripts data/missions/*.txt are edited by hand and only read
-here (the level grid shows the battlefield and title of each mission).  The output is the same, byte for
+Writes into data/, gravenhull.data/layouts/ and packaging/icons/ beside
+this tool's repository root.  The tables data/vehicles.csv and
+data/pilots.csv and the mission scripts data/missions/*.txt are edited by
+hand and only read here (the level grid shows the battlefield and title of
+each mission).  The output is the same, byte for
 byte, on every run: all randomness is seeded and PNG files carry no
 time stamps.  --preview also writes enlarged contact sheets of the
 sprite sheets into DIR for looking at them.
@@ -20,6 +21,7 @@ sys.path.insert(0, HERE)
 
 from gfx import contact_sheet, save_png  # noqa: E402
 import fonts  # noqa: E402
+import icons as desktop_icons  # noqa: E402
 import portraits  # noqa: E402
 import scenery  # noqa: E402
 import tiles  # noqa: E402
@@ -29,6 +31,7 @@ import units  # noqa: E402
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 DATA = os.path.join(ROOT, "data")
 LAYOUTS = os.path.join(ROOT, "gravenhull.data", "layouts")
+PACKAGING = os.path.join(ROOT, "packaging")
 FONT_COPYRIGHT = "/usr/share/doc/fonts-dejavu-core/copyright"
 
 
@@ -89,6 +92,9 @@ def main():
     save_png(ui.grid(), out("images", "grid.png"))
     save_png(ui.button(), out("images", "button.png"))
     save_png(ui.control_icons(), out("images", "controlicons.png"))
+
+    # desktop icons, from the unit sheets written above
+    desktop_icons.write_all(DATA, PACKAGING)
 
     if preview:
         contact_sheet(icons, 32, 32, 32, zoom=3).save(os.path.join(preview, "vehicleicons.png"))
