@@ -12,7 +12,8 @@ export CCACHE_NOHASHDIR := 1
 
 PACKAGES := cmake g++ make pkg-config ccache libglfw3-dev libgl-dev libgl1-mesa-dri \
 	libopenal-dev libopenal-data libstb-dev xvfb xauth libgtest-dev googletest \
-	libbenchmark-dev python3 python3-pil fonts-dejavu-core fonts-dejavu-extra
+	libbenchmark-dev python3 python3-pil fonts-dejavu-core fonts-dejavu-extra \
+	dpkg-dev fakeroot file lintian desktop-file-utils appstream man-db xdotool
 # The peers the benchmarks measure against, and the fuzzing compiler.
 BENCH_PACKAGES := libgc-dev libsdl2-dev rapidjson-dev
 FUZZ_PACKAGES := clang libclang-rt-14-dev
@@ -24,7 +25,11 @@ FUZZ_PACKAGES := clang libclang-rt-14-dev
 SCENARIOS := ^(BattleTest|EditorTest|MenuTest|BrokenContent|RulesOnScreen|ContentFrames|BotSoak|Shipped/MissionPlay|Shipped/MissionBot)\.
 CHECKED_SCENARIOS := ^(MenuTest\.ArcadeButtonStartsTheArcadeBattle|BattleTest\.AttackShowsPredictionThenCloseUpAndTwoPages|Shipped/MissionPlay\.WinningEveryWaveClosesTheStoryAndReturnsToTheLevelSelect/1|EditorTest\.SWritesTheLevelFileThatLoadsBackTheSameCells)$$
 
-.PHONY: deps configure build play test test-plain test-asan test-verify bench fuzz soak data check-data stage
+.PHONY: deps configure build play test test-plain test-asan test-verify bench fuzz soak data check-data stage \
+	install package package-install-check screenshots
+
+# Where `make install` puts the game; DESTDIR stages it under another root.
+PREFIX ?= /usr/local
 
 deps:
 	@missing=$$(for p in $(PACKAGES) $(EXTRA_PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
@@ -87,3 +92,21 @@ data: deps
 
 check-data: deps
 	/usr/bin/python3 tools/check_data/check_data.py data gravenhull.data/layouts
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
+
+package: build
+	rm -f build/package/gravenhull_*.deb
+	cd build && cpack -G DEB -B "$(CURDIR)/build/package"
+	cp build/package/gravenhull_*.deb .
+	@ls gravenhull_*.deb
+
+# Installs the package on this machine with apt and removes it again: for a
+# throwaway machine (see docs/packaging.md).
+package-install-check: package
+	bash tests/package/install_check.sh "$$(ls -t gravenhull_*.deb | head -n 1)"
+
+screenshots: stage
+	LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null PYTHONPATH=tools/screenshots \
+	  /usr/bin/python3 tools/screenshots/capture.py build/gravenhull $(STAGE) docs/screenshots
