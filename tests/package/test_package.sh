@@ -189,6 +189,27 @@ EOF
 check "the read-only home stays empty" [ -z "$(ls -A "$RO")" ]
 check "the unrelated working folder stays empty" [ -z "$(ls -A "$ELSEWHERE")" ]
 
+# ---- cmake --install with other prefixes and DESTDIR ---------------------------
+# prefix | where the launcher must land
+while IFS='|' read -r prefix launcher; do
+    stage=$WORK/stage-${prefix//\//_}
+    DESTDIR=$stage cmake --install "$BUILD" --prefix "$prefix" >"$OUT/install.log" 2>&1 ||
+        { fail "cmake --install --prefix $prefix"; cat "$OUT/install.log"; continue; }
+    check "--prefix $prefix: launcher at $launcher" [ -x "$stage$launcher" ]
+    check "--prefix $prefix: nothing outside DESTDIR/prefix" [ "$(ls -A "$stage")" = "$(cut -d/ -f2 <<<"$prefix")" ]
+    H=$WORK/home-stage
+    rm -rf "$H" && mkdir -p "$H"
+    (cd "$ELSEWHERE" && env -u DISPLAY HOME="$H" "$stage$launcher" >/dev/null 2>&1)
+    status=$?
+    check "--prefix $prefix: the staged launcher starts the staged game (255 without a display), got $status" [ "$status" = 255 ]
+    check "--prefix $prefix: the tree links into the staged data" \
+        [ "$(readlink -f "$H/.local/share/gravenhull/run/game/bin/play/data")" = "$stage$prefix/share/games/gravenhull/data" ]
+done <<EOF
+/usr/local|/usr/local/games/gravenhull
+/opt/gravenhull|/opt/gravenhull/bin/gravenhull
+$WORK/user/.local|$WORK/user/.local/bin/gravenhull
+EOF
+
 # ---- the game in a window -------------------------------------------------------
 H=$WORK/home-play
 mkdir -p "$H"
