@@ -13,7 +13,7 @@ export CCACHE_NOHASHDIR := 1
 PACKAGES := cmake g++ make pkg-config ccache libglfw3-dev libgl-dev libgl1-mesa-dri \
 	libopenal-dev libopenal-data libstb-dev xvfb xauth libgtest-dev googletest \
 	libbenchmark-dev python3 python3-pil fonts-dejavu-core fonts-dejavu-extra \
-	dpkg-dev fakeroot file lintian desktop-file-utils appstream man-db xdotool
+	dpkg-dev file lintian desktop-file-utils appstream man-db xdotool
 # The peers the benchmarks measure against, and the fuzzing compiler.
 BENCH_PACKAGES := libgc-dev libsdl2-dev rapidjson-dev
 FUZZ_PACKAGES := clang libclang-rt-14-dev
