@@ -47,7 +47,7 @@ check "the package has a long description" [ "$(field Description | wc -l)" -gt 
 # ---- the installed tree -------------------------------------------------------
 U=$INST/usr
 for f in games/gravenhull lib/games/gravenhull/gravenhull; do
-    check "$f is an executable" [ -x "$U/$f" ] && [ -f "$U/$f" ]
+    check "$f is an executable file" test -f "$U/$f" -a -x "$U/$f"
 done
 for f in share/games/gravenhull/data/vehicles.csv share/games/gravenhull/data/images/menu.png \
     share/games/gravenhull/data/missions/1.txt share/games/gravenhull/layouts/vovizevoriza.json \
@@ -67,6 +67,15 @@ for size in (16, 22, 24, 32, 48, 64, 128, 256):
     if got != (size, size):
         sys.exit("%s is %s" % (path, got))
 EOF
+
+# One version everywhere a player or a packager reads it.
+version=$(field Version)
+check "--version says $version" [ "$(env -u DISPLAY "$U/games/gravenhull" --version)" = "GravenHull $version" ]
+check "the changelog's newest entry is $version" \
+    [ "$(zcat "$U/share/doc/gravenhull/changelog.gz" | head -n 1 | sed 's/.*(\(.*\)).*/\1/')" = "$version" ]
+check "the metainfo's newest release is $version" \
+    grep -q "<release version=\"$version\"" "$U"/share/metainfo/*.metainfo.xml
+check "the manual page is for $version" bash -c "zcat '$U/share/man/man6/gravenhull.6.gz' | grep -q '^\.TH .*\"GravenHull $version\"'"
 
 # ---- validators -------------------------------------------------------------
 desktop=$(ls "$U"/share/applications/*.desktop)
@@ -131,6 +140,14 @@ check "four levels up from the run folder are the installed layouts" \
     [ "$(readlink -f "$T/run/game/bin/play/../../../../gravenhull.data/layouts")" = "$U/share/games/gravenhull/layouts" ]
 check "the XDG base folder is private" [ "$(stat -c %a "$H/.local/share")" = 700 ]
 
+# The XDG rules call a relative XDG_DATA_HOME invalid: it is ignored, so
+# nothing lands in the working folder.
+H=$WORK/home-relative
+mkdir -p "$H"
+run "$H" relative/share
+check "a relative XDG_DATA_HOME falls back to ~/.local/share" [ -d "$H/.local/share/gravenhull/gravenhull.data/levels" ]
+check "a relative XDG_DATA_HOME writes nothing into the working folder" [ -z "$(ls -A "$ELSEWHERE")" ]
+
 tree_listing() { (cd "$1" && find . -printf '%p %y %l %i\n' | sort); }
 
 # Damage | what must hold after the next start. Each case starts from a good
@@ -149,7 +166,8 @@ while IFS='|' read -r name damage after; do
     check "$name: layouts link repaired" [ "$(readlink "$T/gravenhull.data/layouts")" = "$U/share/games/gravenhull/layouts" ]
     check "$name: the player's level is kept" grep -q player "$T/gravenhull.data/levels/1.json"
     check "$name: $after" bash -c "cd '$T' && $after"
-    check "$name: nothing is written beside the tree" [ "$(ls -A "$X")" = gravenhull ] && [ -z "$(ls -A "$H")" ]
+    check "$name: nothing is written beside the tree" [ "$(ls -A "$X")" = gravenhull ]
+    check "$name: nothing is written into HOME" [ -z "$(ls -A "$H")" ]
 done <<'EOF'
 missing data link|rm run/game/bin/play/data|true
 links into an old install|ln -sfn /opt/old-gravenhull/data run/game/bin/play/data; ln -sfn /opt/old-gravenhull/layouts gravenhull.data/layouts|[ ! -e run/game/bin/play/data.old ]
@@ -178,7 +196,7 @@ while IFS='|' read -r home xdg names; do
     status=$?
     err=$(cat "$WORK/err")
     check "unwritable ($home, '$xdg'): status 1, got $status" [ "$status" = 1 ]
-    check "unwritable ($home, '$xdg'): exactly one line on stderr, got: $err" [ "$(wc -l <<<"$err")" = 1 ] && [ -n "$err" ]
+    check "unwritable ($home, '$xdg'): exactly one line on stderr, got: $err" [ "$(grep -c . <<<"$err")" = 1 ]
     check "unwritable ($home, '$xdg'): the line names $names: $err" grep -qF "$names" <<<"$err"
     check "unwritable ($home, '$xdg'): nothing on stdout" [ -z "$out" ]
 done <<EOF
