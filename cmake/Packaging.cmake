@@ -8,9 +8,8 @@
 #
 # The launcher finds the program and the data relative to its own place, so
 # the same tree works under DESTDIR, in an unpacked package and in ~/.local.
-# Outside /usr and /usr/local the launcher goes to bin/ instead of games/,
-# where a user's PATH looks; the prefix is known only when installing, since
-# `cmake --install --prefix` and CPack choose it then.
+# Outside /usr and /usr/local the launcher goes to bin/ instead of games/
+# (packaging/install_launcher.cmake.in).
 
 set(GRAVENHULL_VERSION ${PROJECT_VERSION})
 # The desktop entry's and the metainfo's name, reverse-DNS as AppStream asks.
@@ -60,17 +59,11 @@ add_custom_target(packaging_files ALL DEPENDS ${gz_outputs})
 # Relocations read-only and resolved at start, as Debian builds programs.
 target_link_options(gravenhull PRIVATE -Wl,-z,relro -Wl,-z,now)
 install(TARGETS gravenhull RUNTIME DESTINATION ${GRAVENHULL_INSTALL_LIBDIR})
-install(CODE "
-  if(CMAKE_INSTALL_PREFIX MATCHES \"^/usr(/local)?/?$\")
-    set(launcher_dir \"\${CMAKE_INSTALL_PREFIX}/games\")
-  else()
-    set(launcher_dir \"\${CMAKE_INSTALL_PREFIX}/bin\")
-  endif()
-  file(INSTALL ${pkg_out}/gravenhull DESTINATION \"\${launcher_dir}\" USE_SOURCE_PERMISSIONS)")
+configure_file(${pkg_src}/install_launcher.cmake.in ${pkg_out}/install_launcher.cmake @ONLY)
+install(SCRIPT ${pkg_out}/install_launcher.cmake)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/ DESTINATION ${GRAVENHULL_INSTALL_SHAREDIR}/data
   PATTERN fonts-LICENSE.txt EXCLUDE)  # its text is in the copyright file
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/gravenhull.data/layouts/ DESTINATION ${GRAVENHULL_INSTALL_SHAREDIR}/layouts)
-install(FILES ${pkg_src}/${GRAVENHULL_APP_ID}.desktop DESTINATION share/applications)
 install(FILES ${pkg_src}/${GRAVENHULL_APP_ID}.metainfo.xml DESTINATION share/metainfo)
 install(DIRECTORY ${pkg_src}/icons/hicolor DESTINATION share/icons)
 install(FILES ${pkg_out}/man/gravenhull.6.gz DESTINATION share/man/man6)

@@ -81,7 +81,7 @@ check "the manual page is for $version" bash -c "zcat '$U/share/man/man6/gravenh
 desktop=$(ls "$U"/share/applications/*.desktop)
 check "desktop entry is valid" desktop-file-validate "$desktop"
 check "desktop entry lists Game and StrategyGame" grep -qx 'Categories=Game;StrategyGame;' "$desktop"
-check "desktop entry starts the launcher" grep -qx 'Exec=gravenhull' "$desktop"
+check "desktop entry starts the launcher by its full path" grep -qx 'Exec=/usr/games/gravenhull' "$desktop"
 appstreamcli validate --no-net --explain "$U"/share/metainfo/*.metainfo.xml >"$OUT/appstream.txt" 2>&1 ||
     fail "metainfo is not valid: $(cat "$OUT/appstream.txt")"
 check "metainfo names the desktop entry" grep -q "<launchable type=\"desktop-id\">$(basename "$desktop")<" \
@@ -214,6 +214,8 @@ while IFS='|' read -r prefix launcher; do
     DESTDIR=$stage cmake --install "$BUILD" --prefix "$prefix" >"$OUT/install.log" 2>&1 ||
         { fail "cmake --install --prefix $prefix"; cat "$OUT/install.log"; continue; }
     check "--prefix $prefix: launcher at $launcher" [ -x "$stage$launcher" ]
+    check "--prefix $prefix: the desktop entry starts $launcher" \
+        grep -qxF "Exec=$launcher" "$stage$prefix"/share/applications/*.desktop
     check "--prefix $prefix: nothing outside DESTDIR/prefix" [ "$(ls -A "$stage")" = "$(cut -d/ -f2 <<<"$prefix")" ]
     H=$WORK/home-stage
     rm -rf "$H" && mkdir -p "$H"
