@@ -24,12 +24,14 @@ class own_display:
 
     -displayfd lets the server pick a free display number itself and say
     which once it accepts connections, where choosing a number beforehand
-    races with other servers starting on a shared machine."""
+    races with other servers starting on a shared machine.  -noreset keeps
+    the server from resetting when its last client leaves, which would
+    refuse the next game's connection while it lasts."""
 
     def __enter__(self):
         read_end, write_end = os.pipe()
         self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as answer:
