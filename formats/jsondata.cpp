@@ -163,10 +163,7 @@ String JSONFloat::ToString() {
 
 Int JSONFloat::ToInt() {
     ParseValue();
-    // Out of range (or not a number) the conversion would be undefined.
-    if (!(value > -2147483648.0f)) return value != value ? 0 : INT32_MIN;
-    if (!(value < 2147483648.0f)) return INT32_MAX;
-    return static_cast<Int>(value);
+    return FloatToInt(value);
 }
 
 Float JSONFloat::ToFloat() {

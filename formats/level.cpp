@@ -18,13 +18,6 @@ Int CheckedSize(Int value, Int low, Int high, Int fallback, const String& source
     return fallback;
 }
 
-/// Truncation toward zero that saturates instead of overflowing.
-Int TruncateToInt(Float v) {
-    if (v != v) return 0;
-    if (v <= -2147483648.0f) return INT32_MIN;
-    if (v >= 2147483648.0f) return INT32_MAX;
-    return static_cast<Int>(v);
-}
 
 }  // namespace
 
@@ -176,8 +169,8 @@ Array<Array<Bool>> TileEditorLevel::GetCollisionMap() {
 
 Array<Int> TileEditorLevel::PixelToTile(Float x, Float y) {
     Array<Int> cell(2);
-    cell[0] = TruncateToInt(x / static_cast<Float>(tileWidth));
-    cell[1] = TruncateToInt(y / static_cast<Float>(tileHeight));
+    cell[0] = FloatToInt(x / static_cast<Float>(tileWidth));
+    cell[1] = FloatToInt(y / static_cast<Float>(tileHeight));
     return cell;
 }
 

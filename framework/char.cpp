@@ -6,7 +6,8 @@ Char::Char(Int x, Int y, Int width, Int height, Int xOffset, Int yOffset, Int xA
 
 Int Char::Draw(Image* fontImage, Int penX, Int penY) {
     if (!fontImage) return 0;
-    DrawImageRect(fontImage, static_cast<Float>(penX + xOffset), static_cast<Float>(penY + yOffset), x, y, width,
+    DrawImageRect(fontImage, static_cast<Float>(SaturatingAdd(penX, xOffset)),
+                  static_cast<Float>(SaturatingAdd(penY, yOffset)), x, y, width,
                   height);
     return 0;
 }

@@ -19,7 +19,7 @@ constexpr Int kCellSize = 32;
 // ---- AStarPath ---------------------------------------------------------------
 
 AStarPath::AStarPath(Int startX, Int startY, Float moves, Array<Array<Bool>> cells)
-    : x(startX), y(startY), budget(static_cast<Int>(moves)), grid(cells) {
+    : x(startX), y(startY), budget(FloatToInt(moves)), grid(cells) {
     width = grid.Length();
     height = width > 0 ? grid[0].Length() : 0;
     nodes = new List<AStarNode*>();
@@ -121,7 +121,7 @@ Float AStarNode::NearestPlayerDistance() {
         if (v->data->faction == kFactionAxis) continue;
         Int dx = v->x - x;
         Int dy = v->y - y;
-        Int d = static_cast<Int>(std::sqrt(static_cast<Float>(dx * dx + dy * dy)));
+        Int d = FloatToInt(std::sqrt(static_cast<Float>(dx * dx + dy * dy)));
         if (!found || d < nearest) nearest = d;
         found = true;
     }

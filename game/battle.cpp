@@ -55,7 +55,7 @@ void MoveEnemy(Game* game, Vehicle* e) {
     for (AStarNode* node : *reach->nodes) {
         if (node->x == e->x && node->y == e->y) continue;
         Float distance = node->NearestPlayerDistance();
-        if (!retreat || static_cast<Float>(static_cast<Int>(distance)) > retreatDistance) {
+        if (!retreat || static_cast<Float>(FloatToInt(distance)) > retreatDistance) {
             retreat = node;
             retreatDistance = distance;
         }
@@ -204,7 +204,7 @@ Int Game::RestoreSquad() {
         u->ResetTurn();
         Float full = 2.0f * u->data->armour;
         if (static_cast<Float>(u->hp) < full) {
-            u->hp = static_cast<Int>(full);
+            u->hp = FloatToInt(full);
             QueuePage(u->DisplayName() + String("'s Gravenhull has been repaired"));
         }
     }

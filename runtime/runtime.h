@@ -8,5 +8,6 @@
 #include "runtime/gc.h"
 #include "runtime/list.h"
 #include "runtime/map.h"
+#include "runtime/numbers.h"
 #include "runtime/stack.h"
 #include "runtime/text.h"
