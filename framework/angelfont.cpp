@@ -1,11 +1,19 @@
 // Bitmap font loading, measuring and drawing. The description is data that
 // people edit, so rows naming codes outside 0-255 are dropped rather than
-// stored out of bounds, and drawing skips characters the font cannot hold.
+// stored out of bounds, numbers are held to ranges whose sums cannot
+// overflow, and drawing skips characters the font cannot hold.
 #include "framework/angelfont.h"
 
 #include "framework/app.h"
 
 namespace {
+
+/// Glyph rectangles lie inside the font image; no texture is wider than this.
+constexpr Int kRectLimit = 16384;
+/// Offsets, advances and kerning amounts move the pen by a few pixels; a
+/// thousand is already far off an 800-pixel window. Within these limits a
+/// pen walk over any text the game holds stays inside the Int range.
+constexpr Int kPenLimit = 1024;
 
 String KernKey(Int first, Int second) {
     return String::FromChar(first) + String("_") + String::FromChar(second);
@@ -34,15 +42,31 @@ Bool SkipTag(const String& text, Int& i, Bool& italic, Bool& bold) {
 AngelFont::AngelFont() : kernPairs(new StringMap<KernPair*>()) {}
 
 Int AngelFont::LoadFont(const String& url) {
-    iniText = LoadString(url + String(".txt"));
-    ReadDescription(iniText);
+    String file = url + String(".txt");
+    iniText = LoadString(file);
+    ReadDescription(iniText, file);
+    Bool anyGlyph = false;
+    for (Int c = 0; c < kCharCount && !anyGlyph; ++c) anyGlyph = chars[c] != nullptr;
+    if (!anyGlyph) Print(file + String(" has no glyph rows; text in this font is not drawn"));
     image = LoadImage(url + String(".png"), 1, 0);
     return 0;
 }
 
-Int AngelFont::ReadDescription(const String& text) {
+Int AngelFont::ReadDescription(const String& text, const String& file) {
     Array<String> lines = text.Split(String("\n"));
+    Int lineNumber = 0;
+    // A value outside [lo, hi] is held at the nearer end, and said so.
+    auto limited = [&](const String& value, const char* what, Int lo, Int hi) {
+        Int v = value.Trim().ToInt();
+        Int held = ClampInt(v, lo, hi);
+        if (held != v)
+            Print(file + String(" line ") + String(lineNumber) + String(": ") + String(what) + String(" ") +
+                  String(v) + String(" is out of range; read as ") + String(held));
+        return held;
+    };
+    static const char* const kGlyphFields[] = {"id", "x", "y", "width", "height", "xoffset", "yoffset", "xadvance"};
     for (const String& raw : lines) {
+        ++lineNumber;
         String line = raw.Trim();
         if (line.Length() == 0 || line.StartsWith(String("id,")) || line.StartsWith(String("first,"))) continue;
         Array<String> values = line.Split(String(","));
@@ -51,11 +75,16 @@ Int AngelFont::ReadDescription(const String& text) {
             Int first = values[0].Trim().ToInt();
             Int second = values[1].Trim().ToInt();
             if (first < 0 || first >= kCharCount || second < 0 || second >= kCharCount) continue;
-            kernPairs->Set(KernKey(first, second), new KernPair(first, second, values[2].Trim().ToInt()));
+            Int amount = limited(values[2], "kerning amount", -kPenLimit, kPenLimit);
+            kernPairs->Set(KernKey(first, second), new KernPair(first, second, amount));
         } else if (count >= 8) {
             Int v[8];
-            for (Int k = 0; k < 8; ++k) v[k] = values[k].Trim().ToInt();
+            v[0] = values[0].Trim().ToInt();
             if (v[0] < 0 || v[0] >= kCharCount) continue;
+            for (Int k = 1; k < 8; ++k) {
+                Int limit = k <= 4 ? kRectLimit : kPenLimit;
+                v[k] = limited(values[k], kGlyphFields[k], -limit, limit);
+            }
             chars[v[0]] = new Char(v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
             if (v[4] > height) height = v[4];
             if (v[6] < heightOffset) heightOffset = v[6];
@@ -84,8 +113,8 @@ Int AngelFont::TextWidth(const String& text) {
         Int c = text[i];
         Char* g = Glyph(c);
         if (!g) continue;
-        width += Kerning(previous, c);
-        width += g->xAdvance;
+        width = SaturatingAdd(width, Kerning(previous, c));
+        width = SaturatingAdd(width, g->xAdvance);
         previous = c;
     }
     return width;
@@ -98,9 +127,9 @@ Int AngelFont::DrawTextLine(const String& text, Int x, Int y) {
         Int c = text[i];
         Char* g = Glyph(c);
         if (!g) continue;
-        xOffset += Kerning(previous, c);
-        g->Draw(image, x + xOffset, y);
-        xOffset += g->xAdvance;
+        xOffset = SaturatingAdd(xOffset, Kerning(previous, c));
+        g->Draw(image, SaturatingAdd(x, xOffset), y);
+        xOffset = SaturatingAdd(xOffset, g->xAdvance);
         previous = c;
     }
     return 0;
@@ -119,19 +148,20 @@ Int AngelFont::DrawHTMLLine(const String& text, Int x, Int y) {
         Int c = text[i];
         Char* g = Glyph(c);
         if (!g) continue;
-        xOffset += Kerning(previous, c);
+        xOffset = SaturatingAdd(xOffset, Kerning(previous, c));
+        Int penX = SaturatingAdd(x, xOffset);
         if (!italic) {
-            g->Draw(image, x + xOffset, y);
-            if (bold) g->Draw(image, x + xOffset + 1, y);
+            g->Draw(image, penX, y);
+            if (bold) g->Draw(image, SaturatingAdd(penX, 1), y);
         } else {
             PushMatrix();
-            Transform(1, 0, -italicSkew, 1, italicSkew * static_cast<Float>(th) + static_cast<Float>(x + xOffset),
+            Transform(1, 0, -italicSkew, 1, italicSkew * static_cast<Float>(th) + static_cast<Float>(penX),
                       static_cast<Float>(y));
             g->Draw(image, 0, 0);
             if (bold) g->Draw(image, 1, 0);
             PopMatrix();
         }
-        xOffset += g->xAdvance;
+        xOffset = SaturatingAdd(xOffset, g->xAdvance);
         previous = c;
     }
     return 0;
@@ -140,8 +170,8 @@ Int AngelFont::DrawHTMLLine(const String& text, Int x, Int y) {
 Int AngelFont::DrawText(const String& text, Int x, Int y, Int align) {
     switch (align) {
     case 0: return DrawTextLine(text, x, y);
-    case 1: return DrawTextLine(text, x - TextWidth(text) / 2, y);
-    case 2: return DrawTextLine(text, x - TextWidth(text), y);
+    case 1: return DrawTextLine(text, SaturatingSub(x, TextWidth(text) / 2), y);
+    case 2: return DrawTextLine(text, SaturatingSub(x, TextWidth(text)), y);
     default: return 0;
     }
 }
@@ -149,8 +179,8 @@ Int AngelFont::DrawText(const String& text, Int x, Int y, Int align) {
 Int AngelFont::DrawHTML(const String& text, Int x, Int y, Int align) {
     switch (align) {
     case 0: return DrawHTMLLine(text, x, y);
-    case 1: return DrawHTMLLine(text, x - TextWidth(StripHTML(text)) / 2, y);
-    case 2: return DrawHTMLLine(text, x - TextWidth(StripHTML(text)), y);
+    case 1: return DrawHTMLLine(text, SaturatingSub(x, TextWidth(StripHTML(text)) / 2), y);
+    case 2: return DrawHTMLLine(text, SaturatingSub(x, TextWidth(StripHTML(text))), y);
     default: return 0;
     }
 }

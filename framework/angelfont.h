@@ -53,8 +53,15 @@ public:
     /// Draws plain text: align 0 from x, 1 centred on x, 2 ending at x.
     virtual Int DrawText(const String& text, Int x, Int y, Int align);
 
-    /// Fills glyphs and kerning pairs from the text of a description file.
-    Int ReadDescription(const String& text);
+    /// Fills glyphs and kerning pairs from the text of a description file;
+    /// numbers out of range are held in range and reported against [file].
+    Int ReadDescription(const String& text, const String& file = String("font description"));
+
+    /// The glyph of character code [c], or null.
+    Char* Glyph(Int c) const { return c >= 0 && c < kCharCount ? static_cast<Char*>(chars[c]) : nullptr; }
+    /// The kerning amount the pen walk adds between glyphs [previous] and [c]
+    /// (0 without a pair, with kerning off, or when [previous] is -1).
+    Int Kerning(Int previous, Int c);
 
     void Mark() override {
         Object::Mark();
@@ -62,12 +69,6 @@ public:
         gc_mark(chars);
         gc_mark(image);
     }
-
-private:
-    /// The glyph of character code [c], or null.
-    Char* Glyph(Int c) const { return c >= 0 && c < kCharCount ? static_cast<Char*>(chars[c]) : nullptr; }
-    /// The kerning amount between two character codes (0 without a pair).
-    Int Kerning(Int previous, Int c);
 };
 
 /// [text] without its bold and italic tags.
