@@ -42,6 +42,10 @@ public:
     virtual Int Draw();
 
     void Mark() override;
+
+private:
+    /// A continuation page, filled in by the page that starts the text.
+    Dialogue();
 };
 
 /// The parts of [page]'s two lines revealed so far: the second line starts
