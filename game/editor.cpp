@@ -160,7 +160,13 @@ Int EditMode::OnRender() {
 Int EditMode::Save() {
     String path = String(kLevelSaveFolder) + String(kSavedLevel) + String(".json");
     if (!KeepPreviousLevel(path, level->ToJSONText())) return -1;
-    return level->Save(String(kSavedLevel));
+    Int result = level->Save(String(kSavedLevel));
+    // A file that cannot be created is named by the writer; a write cut short
+    // (a full disk) is not, and would otherwise pass for a save.
+    if (result == -2)
+        Print(String("Saving ") + path + String(" failed: the disk is full or the write was cut short; the old file "
+                                                "is kept"));
+    return result;
 }
 
 void EditMode::Mark() {

@@ -14,7 +14,8 @@ static GlobalInit initPilotTables([] {
 });
 
 Int ReadPilotTable(const String& text, const String& file) {
-    ForEachTableRow(text, file, 2, 6, [](const TableRow& row) {
+    StringMap<IntObject*>* seen = new StringMap<IntObject*>();
+    ForEachTableRow(text, file, 2, 6, [seen](const TableRow& row) {
         PilotData* p = new PilotData();
         p->id = row.IntField(0, "id");
         p->name = row.Text(1);
@@ -22,6 +23,8 @@ Int ReadPilotTable(const String& text, const String& file) {
         p->aim = row.FloatField(3, "aim");
         p->melee = row.FloatField(4, "melee");
         p->defence = row.FloatField(5, "defence");
+        row.CheckSpriteFrame(p->id, kPilotFrames, "images/pilots.png");
+        row.ReportRepeat(seen, String("name"), p->name);
         pilotsById->Set(p->id, p);
         pilotsByName->Set(p->name, p);
     });
@@ -29,6 +32,6 @@ Int ReadPilotTable(const String& text, const String& file) {
 }
 
 Int LoadPilots() {
-    pilotPortraits = LoadSpriteSheet(String("images/pilots.png"), 128, 128, 24, 0);
+    pilotPortraits = LoadSpriteSheet(String("images/pilots.png"), 128, 128, kPilotFrames, 0);
     return ReadPilotTable(LoadString(String("pilots.csv")), String("pilots.csv"));
 }

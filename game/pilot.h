@@ -7,6 +7,8 @@
 
 /// Id of the row that stands for no pilot: the vehicle acts by itself.
 constexpr Int kNoPilotId = 20;
+/// Portraits in pilotPortraits; a pilot id is a frame number.
+constexpr Int kPilotFrames = 24;
 
 /// One row of the pilot table; shared by every unit it flies and never
 /// changed after loading.

@@ -3,6 +3,8 @@
 #include "game/vehicle.h"
 
 #include <cmath>
+#include <set>
+#include <string>
 
 #include "framework/graphics.h"
 #include "framework/random.h"
@@ -37,6 +39,13 @@ Bool CellAt(const Array<Array<Bool>>& cells, Int cx, Int cy) {
     return cy >= 0 && cy < column.Length() && column[cy];
 }
 
+/// Prints [message] the first time only: a broken table makes the battle ask
+/// for the same missing row every update, and one line says it all.
+void PrintOnce(const String& message) {
+    static std::set<std::string> printed;
+    if (printed.insert(message.ToNarrow()).second) Print(message);
+}
+
 Float SlideTowardsZero(Float offset) {
     if (std::fabs(offset) < kSlideStep) return 0.0f;
     return offset > 0.0f ? offset - kSlideStep : offset + kSlideStep;
@@ -47,7 +56,7 @@ Float SlideTowardsZero(Float offset) {
 Vehicle* NewVehicle(const String& name, Int x, Int y, const String& pilotName, Bool escort) {
     VehicleData* data = vehiclesByName ? vehiclesByName->Get(name.ToLower().Trim()) : nullptr;
     if (!data) {
-        Print(String("Cannot find vehicle:") + name);
+        PrintOnce(String("Cannot find vehicle:") + name);
         return nullptr;
     }
     return new Vehicle(data, x, y, pilotName, escort);
@@ -79,8 +88,10 @@ Vehicle::Vehicle(VehicleData* row, Int cellX, Int cellY, const String& pilotName
     for (Int cx = 0; cx < kFieldColumns; ++cx) {
         for (Int cy = 0; cy < kFieldRows; ++cy) {
             if (CellAt(occupied, cx, cy) || units[cx][cy]) continue;
-            Float dx = static_cast<Float>(cx - cellX);
-            Float dy = static_cast<Float>(cy - cellY);
+            // The wanted cell comes from a script and may be anywhere in
+            // the Int range, so the difference is taken in 64 bits.
+            Float dx = static_cast<Float>(static_cast<std::int64_t>(cx) - cellX);
+            Float dy = static_cast<Float>(static_cast<std::int64_t>(cy) - cellY);
             Float d = std::sqrt(dx * dx + dy * dy);
             if (!found || d < best) {
                 found = true;
@@ -93,7 +104,7 @@ Vehicle::Vehicle(VehicleData* row, Int cellX, Int cellY, const String& pilotName
     x = bestX;
     y = bestY;
 
-    hp = static_cast<Int>(data->armour + data->armour);
+    hp = FloatToInt(data->armour + data->armour);
 
     PilotData* flier = nullptr;
     if (pilotName.Length() == 0) {
@@ -101,7 +112,7 @@ Vehicle::Vehicle(VehicleData* row, Int cellX, Int cellY, const String& pilotName
     } else {
         flier = pilotsByName ? pilotsByName->Get(pilotName) : nullptr;
         if (!flier) {
-            Print(String("Cannot find pilot:") + pilotName);
+            PrintOnce(String("Cannot find pilot:") + pilotName);
             flier = pilotsById ? pilotsById->Get(data->faction) : nullptr;
         }
     }
@@ -192,7 +203,7 @@ Float Vehicle::WeaponDamage(Vehicle* target) {
 
 Bool Vehicle::CanAttack(Vehicle* target) {
     if (done) return false;
-    Int d = static_cast<Int>(Distance(target));
+    Int d = FloatToInt(Distance(target));
     // Neighbouring cells can always be attacked, whatever the range.
     if (d >= 2 && data->range < static_cast<Float>(d)) return false;
     return true;
@@ -218,7 +229,7 @@ Float Vehicle::TypeMultiplier(Vehicle* target) {
 Float Vehicle::AttackScore(Vehicle* target) {
     if (InMeleeRange(target)) return TypeMultiplier(target) * (pilot->melee + data->speed);
     // Every cell beyond the first costs one point of the ranged score.
-    Int d = static_cast<Int>(Distance(target));
+    Int d = FloatToInt(Distance(target));
     return TypeMultiplier(target) * (data->range - static_cast<Float>(d - 1) + pilot->aim);
 }
 
@@ -246,7 +257,7 @@ Int Vehicle::Attack(Vehicle* target) {
                                weapon + String("."));
 
     // Rolled before the target's defence drops for this attack; a roll of 0 is a miss.
-    Int damage = static_cast<Int>(Rnd() * (2.0f * ExpectedDamage(target)));
+    Int damage = FloatToInt(Rnd() * (2.0f * ExpectedDamage(target)));
 
     done = true;
     movePoints -= 0.5f * data->speed;
@@ -254,7 +265,7 @@ Int Vehicle::Attack(Vehicle* target) {
 
     if (damage > 0) {
         new Dialogue(String(), String("Hit! ") + String(damage) + String(" damage."));
-        target->hp -= damage;
+        target->hp = SaturatingSub(target->hp, damage);
     } else {
         new Dialogue(String(), String("Missed!"));
     }
@@ -295,7 +306,7 @@ Int Vehicle::Draw() {
 
 String Vehicle::PredictionLabel(Vehicle* target) {
     if (HitChance(target) <= 0.0f) return String();
-    Int left = static_cast<Int>(static_cast<Float>(target->hp) - std::floor(ExpectedDamage(target)));
+    Int left = FloatToInt(static_cast<Float>(target->hp) - std::floor(ExpectedDamage(target)));
     return left > 0 ? String(left) : String("Kill");
 }
 

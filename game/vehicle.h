@@ -91,7 +91,7 @@ public:
 
 /// A unit of the vehicle named [name] (lower-cased and trimmed) near (x, y).
 /// A name missing from the table prints "Cannot find vehicle:" and the name
-/// and gives null: callers skip the unit.
+/// (once per name for the whole run) and gives null: callers skip the unit.
 Vehicle* NewVehicle(const String& name, Int x, Int y, const String& pilotName, Bool escort);
 
 /// Whether the unit belongs to the player (any faction but the computer's).

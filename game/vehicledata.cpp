@@ -55,7 +55,28 @@ Int TableRow::IntField(Int column, const char* what) const {
 }
 
 Float TableRow::FloatField(Int column, const char* what) const {
-    return CheckNumber(column, what) ? fields_[column].ToFloat() : 0.0f;
+    if (!CheckNumber(column, what)) return 0.0f;
+    Float v = fields_[column].ToFloat();
+    if (v >= -kTableNumberLimit && v <= kTableNumberLimit) return v;
+    Float held = v < 0.0f ? -kTableNumberLimit : kTableNumberLimit;
+    Report(String(what) + String(" '") + fields_[column].Trim() + String("' is out of range; read as ") +
+           String(FloatToInt(held)));
+    return held;
+}
+
+void TableRow::ReportRepeat(StringMap<IntObject*>* seen, const String& what, const String& key) const {
+    if (IntObject* first = seen->Get(key)) {
+        Report(what + String(" '") + key + String("' repeats line ") + String(first->value) +
+               String("; this row replaces it"));
+        return;
+    }
+    seen->Set(key, new IntObject(line_));
+}
+
+void TableRow::CheckSpriteFrame(Int id, Int frames, const char* sheet) const {
+    if (id >= 0 && id < frames) return;
+    Report(String("id ") + String(id) + String(" has no picture in ") + String(sheet) + String(" (frames 0 to ") +
+           String(frames - 1) + String("); it is drawn as nothing"));
 }
 
 Int TableRow::KeywordField(Int column, const char* what, const char* const* keywords, Int count) const {
@@ -87,7 +108,8 @@ Image* LoadSpriteSheet(const String& path, Int frameWidth, Int frameHeight, Int 
 }
 
 Int ReadVehicleTable(const String& text, const String& file) {
-    ForEachTableRow(text, file, 7, 12, [](const TableRow& row) {
+    StringMap<IntObject*>* seen = new StringMap<IntObject*>();
+    ForEachTableRow(text, file, 7, 12, [seen](const TableRow& row) {
         VehicleData* v = new VehicleData();
         v->id = row.IntField(0, "id");
         v->name = row.Text(1);
@@ -105,13 +127,15 @@ Int ReadVehicleTable(const String& text, const String& file) {
         // never be found, which is worth saying while the table loads.
         if (v->name != v->name.ToLower().Trim())
             row.Report(String("name '") + v->name + String("' is not a lower-case word; units cannot find it"));
+        row.CheckSpriteFrame(v->id, kVehicleFrames, "images/vehicleicons.png");
+        row.ReportRepeat(seen, String("name"), v->name);
         vehiclesByName->Set(v->name, v);
     });
     return 0;
 }
 
 Int LoadVehicles() {
-    vehicleIcons = LoadSpriteSheet(String("images/vehicleicons.png"), 32, 32, 32, Image::MidHandle);
-    vehicleProfiles = LoadSpriteSheet(String("images/vehicleprofiles.png"), 128, 128, 32, 0);
+    vehicleIcons = LoadSpriteSheet(String("images/vehicleicons.png"), 32, 32, kVehicleFrames, Image::MidHandle);
+    vehicleProfiles = LoadSpriteSheet(String("images/vehicleprofiles.png"), 128, 128, kVehicleFrames, 0);
     return ReadVehicleTable(LoadString(String("vehicles.csv")), String("vehicles.csv"));
 }

@@ -57,6 +57,8 @@ public:
 extern Global<StringMap<VehicleData*>*> vehiclesByName;
 /// 32 icons of 32 x 32 with the handle at the centre; null when missing.
 extern Global<Image*> vehicleIcons;
+/// Frames in vehicleIcons and vehicleProfiles; a vehicle id is a frame number.
+constexpr Int kVehicleFrames = 32;
 /// 32 profiles of 128 x 128; null when missing.
 extern Global<Image*> vehicleProfiles;
 
@@ -75,6 +77,11 @@ Image* LoadSpriteSheet(const String& path, Int frameWidth, Int frameHeight, Int 
 /// One line of a comma-separated table split into fields. Columns past the
 /// end of a short line read as empty text; numbers and keywords that do not
 /// parse are reported with the file and line and read as 0.
+/// Largest magnitude a number in the tables is read with: far beyond any
+/// speed, armour or skill the game uses, yet sums and doubling stay finite
+/// and hit points stay inside the Int range.
+constexpr Float kTableNumberLimit = 10000.0f;
+
 class TableRow {
 public:
     TableRow(const String& file, Int line, Array<String> fields) : file_(file), line_(line), fields_(fields) {}
@@ -85,13 +92,21 @@ public:
     String Text(Int column) const;
     /// Field [column] as an integer; [what] names the column in messages.
     Int IntField(Int column, const char* what) const;
-    /// Field [column] as a float; [what] names the column in messages.
+    /// Field [column] as a float; [what] names the column in messages. A
+    /// value beyond ±kTableNumberLimit (or infinite) is held at the limit.
     Float FloatField(Int column, const char* what) const;
     /// Index of field [column] (lower-cased and trimmed) among [count]
     /// [keywords], or 0 when it is none of them.
     Int KeywordField(Int column, const char* what, const char* const* keywords, Int count) const;
     /// Prints [message] prefixed with the file and line.
     void Report(const String& message) const;
+    /// The line number in the file, counted from 1.
+    Int Line() const { return line_; }
+    /// Reports a row whose [key] an earlier row of the same read already
+    /// used, naming that row's line; [seen] maps keys to their first line.
+    void ReportRepeat(StringMap<IntObject*>* seen, const String& what, const String& key) const;
+    /// Reports an id with no frame among the [frames] of [sheet].
+    void CheckSpriteFrame(Int id, Int frames, const char* sheet) const;
 
 private:
     /// Whether field [column] holds a number to read (missing fields do not).
