@@ -174,12 +174,43 @@ TEST_F(PageSplit, NoFontPutsEveryWordOnOneLine) {
     EXPECT_EQ(currentGame->dialogues->First()->line1.ToUtf8(), "W" + text.substr(1) + " ");
 }
 
-TEST_F(PageSplit, AVeryLongTextNeedsNoDeepStack) {
-    // Thousands of pages: built one after another, not one inside the other.
-    std::string text = Repeat("w", 60000);
-    PageList pages = GamePages(FixedFont(), text);
-    EXPECT_GT(pages.size(), 600u);
-    EXPECT_EQ(pages.front().first.substr(0, 4), "W w ");
+/// The words of [text] in order, lower-cased, whatever spaces lie between.
+std::vector<std::string> WordsOf(const std::string& text) {
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : text + " ") {
+        if (c != ' ') {
+            word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        } else if (!word.empty()) {
+            words.push_back(word);
+            word.clear();
+        }
+    }
+    return words;
+}
+
+TEST_F(PageSplit, AVeryLongTextKeepsEveryWordInOrderAndEnds) {
+    // Far longer than a page looks ahead, and long enough that the spaces
+    // carried at line breaks would otherwise pile up into pages of nothing:
+    // the pages end, hold every word once and in order, and none is blank.
+    std::string text;
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> length(1, 9), letter(0, 25);
+    while (text.size() < 40000) {
+        for (int i = length(random); i > 0; --i) text += static_cast<char>('a' + letter(random));
+        text += ' ';
+    }
+    for (AngelFont* font : {FixedFont(), KernedFont()}) {
+        PageList pages = GamePages(font, text);
+        std::string read;
+        for (auto& [one, two] : pages) {
+            EXPECT_FALSE(WordsOf(one + two).empty()) << "a page of nothing but spaces";
+            read += one + " " + two + " ";
+        }
+        EXPECT_EQ(WordsOf(read), WordsOf(text));
+    }
+    // Thousands of pages are built one after another, not one inside the other.
+    EXPECT_GT(GamePages(FixedFont(), Repeat("w", 60000)).size(), 600u);
 }
 
 }  // namespace
