@@ -3,6 +3,8 @@
 // parts are reported with the file's path and replaced by defaults.
 #include "formats/level.h"
 
+#include <cstdio>
+
 #include "host/files.h"
 
 const char* const kLevelLayoutFolder = "../../../../gravenhull.data/layouts/";
@@ -68,7 +70,16 @@ Int TileEditorLevel::MakeBlank() {
 
 Int TileEditorLevel::Load(const String& layoutName) {
     String path = String(kLevelLayoutFolder) + layoutName + String(".json");
-    Bool fromFile = ReadLayout(files::LoadString(path), path);
+    String text = files::LoadString(path);
+    // A missing file has been named by the reader; an empty one would pass
+    // for a blank level without a word.
+    if (text.Length() == 0) {
+        if (std::FILE* file = std::fopen(path.ToUtf8().c_str(), "rb")) {
+            std::fclose(file);
+            Print(String("Level file '") + path + String("' is empty; using a blank level"));
+        }
+    }
+    Bool fromFile = ReadLayout(text, path);
     LoadTileset();
     if (!fromFile) return 0;
     layoutImage = LoadSharedImage(String("layouts/") + layoutName + String(".png"), 1, 0);

@@ -115,6 +115,18 @@ Vehicle* SpawnArcadeEnemy(Bool boss) {
 
 // ---- set-ups -------------------------------------------------------------------
 
+TileEditorLevel* LoadBattlefield(const String& name) {
+    TileEditorLevel* map = new TileEditorLevel();
+    map->Load(name);
+    // Units are placed and fight on the whole field whatever the map; cells a
+    // small map lacks are plain empty ground, which a modder should hear of.
+    if (map->width < kFieldColumns || map->height < kFieldRows)
+        Print(String("Level file '") + String(kLevelLayoutFolder) + name + String(".json' is ") + String(map->width) +
+              String(" x ") + String(map->height) + String(", smaller than the ") + String(kFieldColumns) +
+              String(" x ") + String(kFieldRows) + String(" battlefield; the cells it lacks are empty"));
+    return map;
+}
+
 Game* Game::StartMission(Int number) {
     currentGame = this;
     mission = (new Mission())->Load(number);
@@ -125,9 +137,7 @@ Game* Game::StartMission(Int number) {
 Game* Game::StartArcade() {
     currentGame = this;
     arcade = true;
-    TileEditorLevel* map = new TileEditorLevel();
-    map->Load(String("space"));
-    level = map;
+    level = LoadBattlefield(String("space"));
     CreateButtons();
 
     struct Member {

@@ -112,3 +112,6 @@ extern Global<Game*> currentGame;
 Vehicle* SpawnArcadeEnemy(Bool boss);
 /// A random whole number from 0 to [max].
 Int RandomInt(Int max);
+/// The layout [name] read for a battle; a map smaller than the battlefield
+/// is named on standard output.
+TileEditorLevel* LoadBattlefield(const String& name);

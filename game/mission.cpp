@@ -114,9 +114,7 @@ Bool Command::Execute() {
             new Dialogue(argument, text);
             break;
         case kCommandLayout: {
-            TileEditorLevel* map = new TileEditorLevel();
-            map->Load(argument);
-            game->level = map;
+            game->level = LoadBattlefield(argument);
             // A reachable area computed on the old map would lead through its walls.
             game->ClearSelection();
             break;

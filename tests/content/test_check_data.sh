@@ -88,6 +88,24 @@ cases=(
 "busy background under the text|paint D/backgrounds/nebula_bg.png 32 400 800 460 505060 4|/backgrounds/nebula_bg.png:1: background: the band .* is busy"
 "busy combat backdrop|paint D/layouts/canyonbg.png 100 420 700 470 404048 2|/layouts/canyonbg.png:1: combat backdrop: the band .* is busy"
 "lettering at the bottom of the side bar|paint D/images/sidebar.png 20 440 140 452 c0d0e0 3|/images/sidebar.png:1: bottom of the side bar: white text has a contrast"
+"invalid UTF-8 in a table|sed -i '6s/Viking/Vi\\xffking/' D/vehicles.csv|/vehicles.csv:6: not UTF-8 text: byte 0xff at offset [0-9]+ cannot be read"
+"binary bytes in a table|printf '\\0\\1\\2' >>D/pilots.csv|/pilots.csv:[0-9]+: binary data: byte 0x00 at offset"
+"invalid UTF-8 in a font|sed -i '40s/^/\\xc3\\x28/' D/images/normalfont.txt|/normalfont.txt:40: not UTF-8 text: byte 0xc3"
+"deeply nested layout|$PY -c 'open(\"L/canyon.json\", \"w\").write(\"[\" * 100000)'|/canyon.json:1: nested more than 64 deep"
+"empty layout|: >L/canyon.json|/canyon.json:1: empty: the game uses a blank level"
+"glyph offset out of range|sed -i '35s/^65,109,19,12,13,-1,1,10,/65,109,19,12,13,-1,2147483647,10,/' D/images/normalfont.txt|/normalfont.txt:35: glyph 65 yoffset 2147483647 is outside -1024 to 1024"
+"glyph advance out of range|sed -i '35s/^65,109,19,12,13,-1,1,10,/65,109,19,12,13,-1,1,-99999,/' D/images/normalfont.txt|/normalfont.txt:35: glyph 65 xadvance -99999 is outside"
+"kerning amount out of range|sed -i '103s/^65,84,-1/65,84,2147483647/' D/images/normalfont.txt|/normalfont.txt:103: kerning amount 2147483647 is outside -1024 to 1024"
+"huge armour|sed -i '6s/^4,viking,Viking,axis,4,7,/4,viking,Viking,axis,4,1e30,/' D/vehicles.csv|/vehicles.csv:6: armour 1e30 is outside -10000 to 10000"
+"infinite aim|sed -i '6s/^4,emi,Emi,4,/4,emi,Emi,inf,/' D/pilots.csv|/pilots.csv:6: aim 'inf' is not a finite number"
+"more layers than the game reads|$PY -c 'import json; p=\"L/canyon.json\"; d=json.load(open(p)); d[\"layers\"].update({str(k): d[\"layers\"][\"0\"] for k in range(1, 20)}); json.dump(d, open(p, \"w\"))'|/canyon.json:1: 20 layers; the game reads the first 16"
+"negative cell|set_cell L/canyon.json 5 5 -3|/canyon.json:1: layer 0 has the negative cell value -3"
+"dialogue line too long|$PY -c 'open(\"D/missions/1.txt\", \"a\").write(\"emi: \" + \"word \" * 1000 + \"\\n\")'|/missions/1.txt:[0-9]+: dialogue line of [0-9]+ characters; keep one under 2000"
+)
+
+# --- copies the game reads fine: the checker passes them too
+good_cases=(
+"font with a byte-order mark|sed -i '1s/^/\\xef\\xbb\\xbf/' D/images/normalfont.txt"
 )
 
 mission='[cutscene intro]
@@ -140,7 +158,10 @@ for c in "${cases[@]}"; do
     (cd "$WORK" && eval "$action") || { fail "$name: could not break the copy"; continue; }
     out=$("$PY" "$CHECK" "$WORK/data" "$WORK/layouts" 2>&1)
     rc=$?
-    if [ $rc -eq 0 ]; then
+    if printf '%s\n' "$out" | grep -q 'Traceback'; then
+        fail "$name: the checker crashed:"
+        printf '%s\n' "$out"
+    elif [ $rc -eq 0 ]; then
         fail "$name: checker passed a broken copy"
     elif ! printf '%s\n' "$out" | grep -Eq -- "$expect"; then
         fail "$name: no line matching '$expect' in:"
@@ -148,6 +169,16 @@ for c in "${cases[@]}"; do
     elif printf '%s\n' "$out" | grep -q '^ok'; then
         fail "$name: an ok summary beside problems"
     fi
+done
+
+for c in "${good_cases[@]}"; do
+    IFS='|' read -r name action <<<"$c"
+    fresh_copy
+    action=${action//D\//$WORK/data/}
+    action=${action//L\//$WORK/layouts/}
+    (cd "$WORK" && eval "$action") || { fail "$name: could not change the copy"; continue; }
+    out=$("$PY" "$CHECK" "$WORK/data" "$WORK/layouts" 2>&1)
+    [ $? -eq 0 ] && [[ "$out" == ok* ]] || { fail "$name: expected an ok line, got:"; printf '%s\n' "$out"; }
 done
 
 # one mission script with several faults: each is reported on its own line

@@ -12,6 +12,7 @@ Needs only the standard library and PIL.
 """
 import glob
 import json
+import math
 import os
 import struct
 import sys
@@ -47,6 +48,20 @@ SCREENS = {
     "images/button.png": None,
 }
 FONTS = ["images/normalfont", "images/normalfonthighlighted"]
+# What the game reads glyph and kerning numbers with; it holds values beyond
+# these at the limit. Rectangle values (x, y, width, height) lie in the
+# picture; offsets, advances and kerning amounts move the pen a few pixels.
+GLYPH_RECT_LIMIT = 16384
+GLYPH_PEN_LIMIT = 1024
+GLYPH_FIELDS = ["id", "x", "y", "width", "height", "xoffset", "yoffset", "xadvance"]
+# The tables' numbers are read up to this size either way.
+TABLE_NUMBER_LIMIT = 10000
+# A dialogue line longer than this runs to a dozen pages or more of clicking.
+DIALOGUE_LIMIT = 2000
+# Layers the game reads from a level file; it ignores the rest.
+MAX_LAYERS = 16
+# Nesting the checker follows in a level file before calling it hopeless.
+MAX_JSON_DEPTH = 64
 
 # The level select draws levels.png at (160, 100) in cells of 160 x 132; an
 # open cell shows the battlefield of its mission in its inner 148 x 120.
@@ -94,6 +109,37 @@ class Checker:
 
     def dpath(self, rel):
         return os.path.join(self.data, rel)
+
+    def read_text(self, path):
+        """The file's text as the game decodes it (UTF-8, a byte-order mark
+        dropped), or None after reporting where reading failed."""
+        try:
+            with open(path, "rb") as f:
+                data = f.read()
+        except OSError as e:
+            self.problem(path, 1, "cannot be read (%s)" % (e.strerror or e))
+            return None
+        if data.startswith(b"\xef\xbb\xbf"):
+            data = data[3:]
+        zero = data.find(b"\0")
+        if zero >= 0:
+            self.problem(path, data.count(b"\n", 0, zero) + 1,
+                         "binary data: byte 0x00 at offset %d; a text file is expected" % zero)
+            return None
+        try:
+            return data.decode("utf-8")
+        except UnicodeDecodeError as e:
+            self.problem(path, data.count(b"\n", 0, e.start) + 1,
+                         "not UTF-8 text: byte 0x%02x at offset %d cannot be read" % (data[e.start], e.start))
+            return None
+
+    def guarded(self, path, check, *args):
+        """Runs one file's check; whatever the file holds, a failure of the
+        check is reported against the file and the next file is checked."""
+        try:
+            check(*args)
+        except Exception as e:  # the checker must outlive any input
+            self.problem(path, 1, "could not be checked (%s: %s)" % (type(e).__name__, e))
 
     # ------------------------------------------------------------ images
     def open_image(self, path, what):
@@ -147,48 +193,63 @@ class Checker:
             if not os.path.isfile(txt):
                 self.problem(txt, 1, "missing: font description")
                 continue
-            glyphs = {}
-            with open(txt, encoding="utf-8", newline="") as f:
-                lines = f.read().split("\n")
-            for no, raw in enumerate(lines, 1):
-                line = raw.strip()
-                if not line or line.startswith("id,") or line.startswith("first,"):
-                    continue
-                vals = [v.strip() for v in line.split(",")]
-                if len(vals) not in (3,) and len(vals) < 8:
-                    self.problem(txt, no, "%d values: neither a glyph (8 or more) nor a kerning pair (3)"
-                                 % len(vals))
-                    continue
-                try:
-                    nums = [int(v) for v in vals[:8]]
-                except ValueError:
-                    self.problem(txt, no, "values must be whole numbers")
-                    continue
-                if len(vals) == 3:
-                    if not all(0 <= n <= 255 for n in nums[:2]):
-                        self.problem(txt, no, "kerning pair of a character code outside 0-255")
-                    continue
-                gid, x, y, w, h = nums[:5]
-                if not 0 <= gid <= 255:
-                    self.problem(txt, no, "glyph id %d outside 0-255" % gid)
-                    continue
-                glyphs[gid] = no
-                if img is not None and (x < 0 or y < 0 or w < 0 or h < 0 or x + w > img.width
-                                        or y + h > img.height):
-                    self.problem(txt, no, "glyph %d rectangle (%d, %d, %d x %d) lies outside the %d x %d picture"
-                                 % (gid, x, y, w, h, img.width, img.height))
-            missing = [c for c in range(32, 127) if c not in glyphs]
-            if missing:
-                self.problem(txt, 1, "no glyph for %s" % ", ".join(
-                    "%d (%r)" % (c, chr(c)) for c in missing[:10]) + (" ..." if len(missing) > 10 else ""))
+            self.guarded(txt, self.check_font, txt, img)
+
+    def check_font(self, txt, img):
+        glyphs = {}
+        text = self.read_text(txt)
+        if text is None:
+            return
+        lines = text.split("\n")
+        for no, raw in enumerate(lines, 1):
+            line = raw.strip()
+            if not line or line.startswith("id,") or line.startswith("first,"):
+                continue
+            vals = [v.strip() for v in line.split(",")]
+            if len(vals) not in (3,) and len(vals) < 8:
+                self.problem(txt, no, "%d values: neither a glyph (8 or more) nor a kerning pair (3)"
+                             % len(vals))
+                continue
+            try:
+                nums = [int(v) for v in vals[:8]]
+            except ValueError:
+                self.problem(txt, no, "values must be whole numbers")
+                continue
+            if len(vals) == 3:
+                if not all(0 <= n <= 255 for n in nums[:2]):
+                    self.problem(txt, no, "kerning pair of a character code outside 0-255")
+                elif abs(nums[2]) > GLYPH_PEN_LIMIT:
+                    self.problem(txt, no, "kerning amount %d is outside -%d to %d; the game holds it at the limit"
+                                 % (nums[2], GLYPH_PEN_LIMIT, GLYPH_PEN_LIMIT))
+                continue
+            gid, x, y, w, h = nums[:5]
+            if not 0 <= gid <= 255:
+                self.problem(txt, no, "glyph id %d outside 0-255" % gid)
+                continue
+            glyphs[gid] = no
+            for k in range(1, 8):
+                limit = GLYPH_RECT_LIMIT if k <= 4 else GLYPH_PEN_LIMIT
+                if abs(nums[k]) > limit:
+                    self.problem(txt, no, "glyph %d %s %d is outside -%d to %d; the game holds it at the limit"
+                                 % (gid, GLYPH_FIELDS[k], nums[k], limit, limit))
+            if img is not None and (x < 0 or y < 0 or w < 0 or h < 0 or x + w > img.width
+                                    or y + h > img.height):
+                self.problem(txt, no, "glyph %d rectangle (%d, %d, %d x %d) lies outside the %d x %d picture"
+                             % (gid, x, y, w, h, img.width, img.height))
+        missing = [c for c in range(32, 127) if c not in glyphs]
+        if missing:
+            self.problem(txt, 1, "no glyph for %s" % ", ".join(
+                "%d (%r)" % (c, chr(c)) for c in missing[:10]) + (" ..." if len(missing) > 10 else ""))
 
     # ------------------------------------------------------------ tables
     def read_rows(self, path):
         if not os.path.isfile(path):
             self.problem(path, 1, "missing")
             return []
-        with open(path, encoding="utf-8", newline="") as f:
-            lines = f.read().split("\n")
+        text = self.read_text(path)
+        if text is None:
+            return []
+        lines = text.split("\n")
         rows = []
         for no, line in enumerate(lines, 1):
             if no == 1:
@@ -210,10 +271,18 @@ class Checker:
 
     def number(self, path, no, text, column):
         try:
-            return float(text.strip())
+            value = float(text.strip())
         except ValueError:
             self.problem(path, no, "%s %r is not a number" % (column, text))
             return 0.0
+        if not math.isfinite(value):
+            self.problem(path, no, "%s %r is not a finite number; the game reads it as 0" % (column, text.strip()))
+            return 0.0
+        if abs(value) > TABLE_NUMBER_LIMIT:
+            self.problem(path, no, "%s %s is outside -%d to %d; the game holds it at the limit"
+                         % (column, text.strip(), TABLE_NUMBER_LIMIT, TABLE_NUMBER_LIMIT))
+            return math.copysign(TABLE_NUMBER_LIMIT, value)
+        return value
 
     def check_tables(self):
         path = self.dpath("vehicles.csv")
@@ -315,17 +384,33 @@ class Checker:
             name = os.path.basename(path)[:-5]
             self.layout_names.add(name)
             self.counts["layouts"] += 1
-            self.check_layout(path, name)
+            self.guarded(path, self.check_layout, path, name)
         for need in ("space", "vovizevoriza"):
             if need not in self.layout_names:
                 self.problem(os.path.join(self.layouts, need + ".json"), 1,
                              "missing: the %s opens this layout" % ("arcade battle" if need == "space" else "editor"))
 
     def check_layout(self, path, name):
+        text = self.read_text(path)
+        if text is None:
+            return
+        if not text.strip():
+            self.problem(path, 1, "empty: the game uses a blank level")
+            return
+        depth, deepest, line = 0, 0, 1
+        for ch in text:
+            if ch in "[{":
+                depth += 1
+                if depth > MAX_JSON_DEPTH:
+                    self.problem(path, line, "nested more than %d deep: not a level file" % MAX_JSON_DEPTH)
+                    return
+            elif ch in "]}":
+                depth -= 1
+            elif ch == "\n":
+                line += 1
         try:
-            with open(path, encoding="utf-8") as f:
-                doc = json.load(f)
-        except ValueError as e:
+            doc = json.loads(text)
+        except (ValueError, RecursionError) as e:
             self.problem(path, getattr(e, "lineno", 1), "not valid JSON: %s" % getattr(e, "msg", e))
             return
         if not isinstance(doc, dict):
@@ -344,6 +429,9 @@ class Checker:
         if not isinstance(layers, dict) or "0" not in layers:
             self.problem(path, 1, "no layer \"0\" in \"layers\"")
             return
+        if len(layers) > MAX_LAYERS:
+            self.problem(path, 1, "%d layers; the game reads the first %d and ignores the rest"
+                         % (len(layers), MAX_LAYERS))
         cells = {}
         for key, text in sorted(layers.items()):
             if not isinstance(text, str):
@@ -361,6 +449,10 @@ class Checker:
                 except ValueError:
                     self.problem(path, 1, "layer %s: cell %r is not a whole number" % (key, p))
                     vals.append(0)
+            low = min(vals) if vals else 0
+            if low < 0:
+                self.problem(path, 1, "layer %s has the negative cell value %d; cells are 0 (empty) or a tile number"
+                             % (key, low))
             top = max(vals) if vals else 0
             if self.tile_count and top > self.tile_count:
                 self.problem(path, 1, "layer %s uses tile value %d, the tileset has %d tiles"
@@ -414,7 +506,7 @@ class Checker:
                 self.problem(path, 1, "never loaded: the game reads missions/<number>.txt, as in missions/3.txt")
                 continue
             self.counts["missions"] += 1
-            self.check_mission(path)
+            self.guarded(path, self.check_mission, path)
 
     @staticmethod
     def game_trim(text):
@@ -429,8 +521,8 @@ class Checker:
     def read_mission(self, path):
         """The script's commands as the game sorts them: a list of sections
         (kind, [(line, words)]), the win and the lose commands."""
-        with open(path, encoding="utf-8", errors="replace", newline="") as f:
-            lines = f.read().split("\n")
+        text = self.read_text(path)
+        lines = text.split("\n") if text is not None else []
         sections, win, lose = [], [], []
         target = None
         for no, raw in enumerate(lines, 1):
@@ -450,6 +542,9 @@ class Checker:
                     self.problem(path, no, "unknown section %r (cutscene, wave, win, lose): the lines after it "
                                  "go where the lines before it went" % word)
                 continue
+            if ":" in line and len(line) > DIALOGUE_LIMIT:
+                self.problem(path, no, "dialogue line of %d characters; keep one under %d (a dozen pages)"
+                             % (len(line), DIALOGUE_LIMIT))
             if not line or ":" in line:
                 continue  # empty lines do nothing; dialogue: any speaker may talk
             if target is None:
