@@ -13,6 +13,9 @@
 
 namespace {
 
+/// The battlefield in cells; spawns outside it are worth a word.
+constexpr Int kFieldColumns = 20, kFieldRows = 15;
+
 /// Where the following lines of a script go.
 enum Target : Int { kTargetNone, kTargetSection, kTargetWin, kTargetLose };
 
@@ -236,7 +239,9 @@ Mission* Mission::Load(Int missionNumber) {
 Int Mission::ReadScript(const String& text, const String& source) {
     Target target = kTargetNone;
     MissionSection* section = nullptr;
+    Int lineNumber = 0;
     for (const String& raw : text.Split(String("\n"))) {
+        ++lineNumber;
         String line = raw.Trim();
         if (line.StartsWith(String("'"))) continue;
         if (line.StartsWith(String("["))) {
@@ -256,10 +261,19 @@ Int Mission::ReadScript(const String& text, const String& source) {
             continue;
         }
         // Lines before the first header have nowhere to go.
+        if (target == kTargetNone) continue;
+        Command* command = ParseCommand(line);
+        // The unit still goes to the free cell nearest to the one asked for,
+        // which for a cell far outside the field is on its edge.
+        if (command->kind == kCommandSpawn &&
+            (command->x < 0 || command->x >= kFieldColumns || command->y < 0 || command->y >= kFieldRows))
+            Print(source + String(" line ") + String(lineNumber) + String(": spawn cell ") + String(command->x) +
+                  String("x") + String(command->y) + String(" lies outside the ") + String(kFieldColumns) +
+                  String(" x ") + String(kFieldRows) + String(" field; the unit goes to the nearest free cell"));
         switch (target) {
-            case kTargetSection: section->AddCommand(ParseCommand(line)); break;
-            case kTargetWin: AddWinCommand(ParseCommand(line)); break;
-            case kTargetLose: AddLoseCommand(ParseCommand(line)); break;
+            case kTargetSection: section->AddCommand(command); break;
+            case kTargetWin: AddWinCommand(command); break;
+            case kTargetLose: AddLoseCommand(command); break;
             default: break;
         }
     }

@@ -1,0 +1,276 @@
+// Broken mods through the real game: one row per broken file of every kind
+// (tables, fonts, mission scripts, layouts, pictures, a full disk under the
+// editor's save), each started from a data folder that is the shipped one
+// but for that file, taken to the screen that uses it, and checked for the
+// line it must print and for a game that is still running. The suite runs in
+// the sanitizer build too, where any undefined arithmetic on the data stops
+// the process.
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/editor.h"
+#include "game/gravenhull.h"
+#include "game/menus.h"
+#include "tests/game/bot.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kData = fs::path(GRAVENHULL_SOURCE_DIR) / "data";
+const fs::path kLayouts = fs::path(GRAVENHULL_SOURCE_DIR) / "gravenhull.data" / "layouts";
+const fs::path kSavedLevel = fs::path(GRAVENHULL_SOURCE_DIR) / "gravenhull.data" / "levels" / "1.json";
+
+std::string Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void Write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+/// [text] with its first [from] replaced by [to]; fails the test when absent.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+/// Where a row takes the game after the start.
+enum class Screen { Menu, Arcade, Mission, EditorSave };
+
+struct Row {
+    const char* name;
+    /// The file replaced, under the data folder; "layouts/mods.json" stands for
+    /// a layout written beside the shipped ones for mission 1 to open.
+    const char* file;
+    /// The broken text, made from the shipped one ("" when there is none).
+    std::function<std::string(const std::string&)> broken;
+    Screen screen;
+    /// A line standard output must hold, "" when nothing needs saying.
+    const char* expected;
+};
+
+/// Test listings show a row by its name.
+void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
+
+/// A mission that opens layout [layout] and spawns one enemy.
+std::string MissionOnLayout(const std::string& layout) {
+    return "[cutscene]\nlayout " + layout + "\nspawn raiden 10x7 pilot=emi\n[wave]\nspawn viking 3x3\n";
+}
+
+const Row kRows[] = {
+    // Tables
+    {"VehicleArmourHuge", "vehicles.csv",
+     [](const std::string& t) { return Replaced(t, "4,viking,Viking,axis,4,7,", "4,viking,Viking,axis,4,1e30,"); },
+     Screen::Arcade, "vehicles.csv line 6: armour '1e30' is out of range; read as 10000"},
+    {"VehicleNameTwice", "vehicles.csv",
+     [](const std::string& t) { return t + "31,viking,Viking Two,axis,4,7,2,3,6,gh-melee,Flak Gun,Iron Claw\n"; },
+     Screen::Arcade, "name 'viking' repeats line 6; this row replaces it"},
+    {"VehicleIdBeyondTheSheet", "vehicles.csv",
+     [](const std::string& t) { return Replaced(t, "4,viking,", "40,viking,"); }, Screen::Arcade,
+     "vehicles.csv line 6: id 40 has no picture in images/vehicleicons.png"},
+    {"WaveVehiclesMissing", "vehicles.csv",
+     [](const std::string& t) {
+         std::string out = t;
+         for (const char* name : {",viking,", ",valkyrie,", ",maus,", ",blitz,", ",stuka,"})
+             out = Replaced(out, name, std::string(name).insert(std::string(name).size() - 1, "x"));
+         return out;
+     },
+     Screen::Arcade, "Cannot find vehicle:"},
+    {"PilotNameTwice", "pilots.csv", [](const std::string& t) { return t + "23,emi,Emi Again,1,1,1\n"; },
+     Screen::Arcade, "name 'emi' repeats line 6; this row replaces it"},
+    {"PilotIdBeyondTheSheet", "pilots.csv", [](const std::string& t) { return Replaced(t, "4,emi,", "99,emi,"); },
+     Screen::Arcade, "pilots.csv line 6: id 99 has no picture in images/pilots.png"},
+    // Fonts
+    {"GlyphYOffsetHuge", "images/normalfont.txt",
+     [](const std::string& t) { return Replaced(t, "65,149,19,14,13,-1,2,12,", "65,149,19,14,13,-1,2147483647,12,"); },
+     Screen::Menu, "images/normalfont.txt line 35: yoffset 2147483647 is out of range; read as 1024"},
+    {"GlyphXAdvanceHuge", "images/normalfont.txt",
+     [](const std::string& t) { return Replaced(t, "65,149,19,14,13,-1,2,12,", "65,149,19,14,13,-1,2,2147483647,"); },
+     Screen::Arcade, "images/normalfont.txt line 35: xadvance 2147483647 is out of range; read as 1024"},
+    {"KerningHuge", "images/normalfont.txt",
+     [](const std::string& t) { return Replaced(t, "\n65,84,-1", "\n65,84,2147483647"); }, Screen::Arcade,
+     "images/normalfont.txt line 103: kerning amount 2147483647 is out of range; read as 1024"},
+    {"FontDescriptionEmpty", "images/normalfont.txt", [](const std::string&) { return std::string(); },
+     Screen::Menu, "images/normalfont.txt has no glyph rows; text in this font is not drawn"},
+    // Mission scripts
+    {"SpawnAtTheIntLimits", "missions/1.txt",
+     [](const std::string&) {
+         return std::string("[cutscene]\nlayout station\nspawn raiden -2147483648x-2147483648 pilot=emi\n"
+                            "[wave]\nspawn viking 2147483647x7\n");
+     },
+     Screen::Mission, "missions/1.txt line 3: spawn cell -2147483648x-2147483648 lies outside the 20 x 15 field"},
+    {"DialogueLine64KiB", "missions/1.txt",
+     [](const std::string&) {
+         std::string words;
+         while (words.size() < (64u << 10)) words += "modders write long lines ";
+         return "[cutscene]\nlayout station\nemi: " + words + "\n[wave]\nspawn viking 3x3\n";
+     },
+     Screen::Mission, ""},
+    // Layouts
+    {"LayoutEmpty", "layouts/mods.json", [](const std::string&) { return std::string(); }, Screen::Mission,
+     "gravenhull.data/layouts/modsLayoutEmpty.json' is empty; using a blank level"},
+    {"LayoutSmallerThanTheField", "layouts/mods.json",
+     [](const std::string&) {
+         std::string cells;
+         for (int i = 0; i < 10 * 5; ++i) cells += i ? ",0" : "0";
+         return R"({"width":10,"height":5,"layers":{"0":")" + cells + R"("}})";
+     },
+     Screen::Mission, "gravenhull.data/layouts/modsLayoutSmallerThanTheField.json' is 10 x 5, smaller than the 20 x 15 battlefield"},
+    // Pictures
+    {"SidebarTruncated", "images/sidebar.png", [](const std::string& t) { return t.substr(0, 100); },
+     Screen::Arcade, "Cannot decode image 'zolvan://data/images/sidebar.png'"},
+    // A full disk under the editor's save
+    {"EditorSaveOnAFullDisk", "", nullptr, Screen::EditorSave,
+     "gravenhull.data/levels/1.json failed: the disk is full or the write was cut short; the old file is kept"},
+};
+
+/// A data folder that links every shipped file but [file] (a name or
+/// folder/name), whose folder is a real one so that writing it changes
+/// nothing shipped. Four folders down from the checkout, as the staged
+/// folder is, so the layouts resolve as in the game.
+fs::path MakeRunFolder(const std::string& name, const std::string& file) {
+    fs::path run = fs::path(GRAVENHULL_BINARY_DIR) / "run" / "game" / ("mods-" + name);
+    fs::remove_all(run);
+    fs::create_directories(run / "data");
+    std::string folder = file.find('/') == std::string::npos ? "" : file.substr(0, file.find('/'));
+    for (const auto& entry : fs::directory_iterator(kData)) {
+        std::string top = entry.path().filename().string();
+        if (top == file) continue;
+        if (top != folder) {
+            fs::create_directory_symlink(entry.path(), run / "data" / top);
+            continue;
+        }
+        fs::create_directories(run / "data" / top);
+        for (const auto& inner : fs::directory_iterator(entry.path()))
+            if (folder + "/" + inner.path().filename().string() != file)
+                fs::create_symlink(inner.path(), run / "data" / top / inner.path().filename());
+    }
+    return run;
+}
+
+class BrokenMods : public ::testing::TestWithParam<Row> {
+protected:
+    void TearDown() override {
+        std::error_code ec;
+        if (!layout_.empty()) fs::remove(layout_, ec);
+        if (!saved_.empty()) fs::remove(saved_, ec);
+    }
+    /// Written into the real layouts folder and removed on every exit.
+    fs::path layout_;
+    fs::path saved_;
+};
+
+/// Runs the editor's save with files limited to [limit] bytes, as a full
+/// disk would cut the write short; the limit is lifted before returning.
+void SaveWithFilesLimitedTo(Harness& h, rlim_t limit) {
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    // Past the limit the kernel sends SIGXFSZ, which would end the process;
+    // ignored, the write fails with EFBIG instead.
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = limit;
+    setrlimit(RLIMIT_FSIZE, &small);
+    h.KeyHit(GLFW_KEY_S);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+}
+
+TEST_P(BrokenMods, NamedOnStandardOutputAndTheGameGoesOn) {
+    const Row& row = GetParam();
+    std::string file = row.file;
+    Bool onLayout = file == "layouts/mods.json";
+    fs::path run = MakeRunFolder(row.name, onLayout ? "missions/1.txt" : file);
+    if (onLayout) {
+        // Rows run side by side: each has a layout of its own.
+        std::string layout = std::string("mods") + row.name;
+        layout_ = kLayouts / (layout + ".json");
+        Write(layout_, row.broken(""));
+        Write(run / "data" / "missions" / "1.txt", MissionOnLayout(layout));
+    } else if (!file.empty()) {
+        Write(run / "data" / file, row.broken(Read(kData / file)));
+    }
+    fs::current_path(run);
+
+    // The old level is what a failed save must leave in place.
+    std::string oldLevel = "{\"name\":\"kept\"}";
+    if (row.screen == Screen::EditorSave) {
+        fs::create_directories(kSavedLevel.parent_path());
+        if (fs::exists(kSavedLevel)) GTEST_SKIP() << kSavedLevel << " exists; the test will not overwrite it";
+        Write(kSavedLevel, oldLevel);
+        saved_ = kSavedLevel;
+    }
+
+    Harness h;
+    BattleDriver d(h);
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(h.Start());
+    std::string out;
+    switch (row.screen) {
+    case Screen::Menu:
+        h.RunUpdates(30);
+        break;
+    case Screen::Arcade:
+        d.ShortcutArcade();
+        EXPECT_NE(d.Battle(), nullptr);
+        h.RunUpdates(120);
+        break;
+    case Screen::Mission:
+        h.RunUntil([] { return fadeFrame >= 2 * kFadeUpdates; }, 200);
+        h.Click(kLevelGridLeft + kLevelCellWidth / 2, kLevelGridTop + kLevelCellHeight / 2);
+        EXPECT_NE(d.Battle(), nullptr);
+        for (int i = 0; i < 4; ++i) {
+            h.RunUpdates(30);
+            d.Click(400, 300);  // pages away
+        }
+        break;
+    case Screen::EditorSave: {
+        h.RunUpdates(2);
+        h.HoldKey(GLFW_KEY_LEFT_SHIFT);
+        h.KeyHit(GLFW_KEY_E);
+        h.ReleaseKey(GLFW_KEY_LEFT_SHIFT);
+        h.RunUpdates(1);
+        ASSERT_NE(h.State<EditMode>(), nullptr);
+        out = testing::internal::GetCapturedStdout();
+        // A fresh capture file, so the line itself lies within the limit.
+        testing::internal::CaptureStdout();
+        SaveWithFilesLimitedTo(h, 256);
+        h.RunUpdates(10);
+        EXPECT_EQ(Read(kSavedLevel), oldLevel) << "the old file is kept";
+        for (const auto& entry : fs::directory_iterator(kSavedLevel.parent_path()))
+            EXPECT_EQ(entry.path(), kSavedLevel) << "a temporary file was left behind";
+        break;
+    }
+    }
+    EXPECT_TRUE(h.Running()) << "the game should still be running";
+    out += testing::internal::GetCapturedStdout();
+    if (*row.expected) EXPECT_NE(out.find(row.expected), std::string::npos) << out;
+    // A row the battle asks for every update is named once.
+    std::istringstream lines(out);
+    std::vector<std::string> seen;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("Cannot find", 0) != 0) continue;
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), line), 0) << line << " printed again";
+        seen.push_back(line);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BrokenMods, ::testing::ValuesIn(kRows),
+                         [](const testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+
+}  // namespace
