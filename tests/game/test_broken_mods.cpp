@@ -97,10 +97,10 @@ const Row kRows[] = {
      Screen::Arcade, "pilots.csv line 6: id 99 has no picture in images/pilots.png"},
     // Fonts
     {"GlyphYOffsetHuge", "images/normalfont.txt",
-     [](const std::string& t) { return Replaced(t, "65,149,19,14,13,-1,2,12,", "65,149,19,14,13,-1,2147483647,12,"); },
+     [](const std::string& t) { return Replaced(t, "65,109,19,12,13,-1,1,10,", "65,109,19,12,13,-1,2147483647,10,"); },
      Screen::Menu, "images/normalfont.txt line 35: yoffset 2147483647 is out of range; read as 1024"},
     {"GlyphXAdvanceHuge", "images/normalfont.txt",
-     [](const std::string& t) { return Replaced(t, "65,149,19,14,13,-1,2,12,", "65,149,19,14,13,-1,2,2147483647,"); },
+     [](const std::string& t) { return Replaced(t, "65,109,19,12,13,-1,1,10,", "65,109,19,12,13,-1,1,2147483647,"); },
      Screen::Arcade, "images/normalfont.txt line 35: xadvance 2147483647 is out of range; read as 1024"},
     {"KerningHuge", "images/normalfont.txt",
      [](const std::string& t) { return Replaced(t, "\n65,84,-1", "\n65,84,2147483647"); }, Screen::Arcade,
@@ -169,10 +169,12 @@ protected:
         std::error_code ec;
         if (!layout_.empty()) fs::remove(layout_, ec);
         if (!saved_.empty()) fs::remove(saved_, ec);
+        for (const fs::path& backup : backups_) fs::remove(backup, ec);
     }
     /// Written into the real layouts folder and removed on every exit.
     fs::path layout_;
     fs::path saved_;
+    std::vector<fs::path> backups_;
 };
 
 /// Runs the editor's save with files limited to [limit] bytes, as a full
@@ -252,8 +254,13 @@ TEST_P(BrokenMods, NamedOnStandardOutputAndTheGameGoesOn) {
         SaveWithFilesLimitedTo(h, 256);
         h.RunUpdates(10);
         EXPECT_EQ(Read(kSavedLevel), oldLevel) << "the old file is kept";
-        for (const auto& entry : fs::directory_iterator(kSavedLevel.parent_path()))
-            EXPECT_EQ(entry.path(), kSavedLevel) << "a temporary file was left behind";
+        for (const auto& entry : fs::directory_iterator(kSavedLevel.parent_path())) {
+            std::string name = entry.path().filename().string();
+            // A numbered copy of the old level is the save's own; a hidden
+            // temporary file is what a failed write must not leave.
+            if (name.rfind("1.json.", 0) == 0) backups_.push_back(entry.path());
+            else EXPECT_EQ(entry.path(), kSavedLevel) << "a temporary file was left behind";
+        }
         break;
     }
     }
