@@ -119,7 +119,7 @@ void vivaApp::RunUpdates() {
     }
 }
 
-void vivaApp::Run() {
+void vivaApp::Start() {
     WindowSystem* ws = CurrentWindowSystem();
     // GLFW 3 always reports auto-repeat and never polls on a buffer swap,
     // which is what the loop wants; only the input callbacks need setting.
@@ -134,56 +134,72 @@ void vivaApp::Run() {
     gc_step();
 
     if (!suspended && graphics->Validate()) RenderFrame();
+}
 
+void vivaApp::Suspend() {
+    suspended = true;
+    OnSuspend();
+    audio->Suspend();
+    if (updateRate != 0) {
+        // Stop the schedule but remember the rate for the resume.
+        Int rate = updateRate;
+        SetUpdateRate(0);
+        updateRate = rate;
+    }
+    gc_step();
+}
+
+void vivaApp::Resume() {
+    if (updateRate != 0) {
+        // Restart the schedule from now: no catch-up for the time away.
+        Int rate = updateRate;
+        updateRate = 0;
+        SetUpdateRate(rate);
+    }
+    audio->Resume();
+    OnResume();
+    suspended = false;
+    gc_step();
+}
+
+vivaApp::Turn vivaApp::RunTurn() {
+    WindowSystem* ws = CurrentWindowSystem();
+    if (ws->IsIconified()) {
+        if (suspended) return Turn::WaitEvents;
+        Suspend();
+        return Turn::Again;
+    }
+    if (ws->IsActive() && suspended) {
+        Resume();
+        return Turn::Again;
+    }
+    if (suspended) return Turn::WaitEvents;  // restored but not yet focused
+    if (updateRate == 0) {
+        if (graphics->Validate()) RenderFrame();
+        return Turn::WaitEvents;
+    }
+    // The schedule is compared in single precision, as the loop always did.
+    Float now = static_cast<Float>(ws->Time());
+    if (now < nextUpdate) {
+        untilDue = nextUpdate - now;
+        return Turn::WaitUntilDue;
+    }
+    ws->PollEvents();
+    RunUpdates();
+    if (!suspended && graphics->Validate()) RenderFrame();
+    return Turn::Ran;
+}
+
+void vivaApp::Run() {
+    WindowSystem* ws = CurrentWindowSystem();
+    Start();
     while (ws->IsOpen()) {
-        if (ws->IsIconified()) {
-            if (suspended) {
-                ws->WaitEvents();
-                continue;
-            }
-            suspended = true;
-            OnSuspend();
-            audio->Suspend();
-            if (updateRate != 0) {
-                // Stop the schedule but remember the rate for the resume.
-                Int rate = updateRate;
-                SetUpdateRate(0);
-                updateRate = rate;
-            }
-            gc_step();
-            continue;
+        switch (RunTurn()) {
+            case Turn::WaitEvents: ws->WaitEvents(); break;
+            case Turn::WaitUntilDue: ws->Sleep(untilDue); break;
+            case Turn::Again:
+            case Turn::Ran: break;
         }
-        if (ws->IsActive() && suspended) {
-            if (updateRate != 0) {
-                // Restart the schedule from now: no catch-up for the time away.
-                Int rate = updateRate;
-                updateRate = 0;
-                SetUpdateRate(rate);
-            }
-            audio->Resume();
-            OnResume();
-            suspended = false;
-            gc_step();
-            continue;
-        }
-        if (suspended) {  // restored but not yet focused
-            ws->WaitEvents();
-            continue;
-        }
-        if (updateRate == 0) {
-            if (graphics->Validate()) RenderFrame();
-            ws->WaitEvents();
-            continue;
-        }
-        // The schedule is compared in single precision, as the loop always did.
-        Float now = static_cast<Float>(ws->Time());
-        if (now < nextUpdate) {
-            ws->Sleep(nextUpdate - now);
-            continue;
-        }
-        ws->PollEvents();
-        RunUpdates();
-        if (!suspended && graphics->Validate()) RenderFrame();
     }
     ws->SetListener(nullptr);
 }

@@ -58,6 +58,24 @@ public:
     /// The main loop; returns once the window is closed.
     void Run();
 
+    /// What one turn of the loop did, and what the loop does before the next.
+    enum class Turn {
+        Again,         ///< suspended or resumed: take the next turn at once
+        Ran,           ///< ran the due updates and rendered
+        WaitEvents,    ///< nothing to run until the window system has a message
+        WaitUntilDue,  ///< the next update is due in untilDue seconds
+    };
+    /// The loop's start: input callbacks, OnCreate and the first frame.
+    void Start();
+    /// One turn of the loop without blocking; Run waits between turns as the
+    /// result says, a browser's frame callback returns to the browser instead.
+    Turn RunTurn();
+    /// Seconds until the next update, set when a turn returns WaitUntilDue.
+    double untilDue = 0;
+    /// Stops the updates as the window hides, restarts them when it shows again.
+    void Suspend();
+    void Resume();
+
 private:
     void RenderFrame();
     void RunUpdates();

@@ -11,6 +11,8 @@
 #include <climits>
 #include <cstdlib>
 
+void (*fileSavedHook)(const std::string& path) = nullptr;
+
 namespace {
 
 const char* const kStateFile = ".zolvanstate";
@@ -99,6 +101,7 @@ Int WriteReplacing(const String& text, const std::string& path) {
         return -1;
     }
     SyncFolder(folder);
+    if (fileSavedHook) fileSavedHook(target);
     return 0;
 }
 

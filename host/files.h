@@ -19,6 +19,10 @@ std::FILE* OpenFile(const String& path, const String& mode);
 /// Reads the whole text file at a host path; empty when it cannot be opened.
 String LoadMappedText(const String& path);
 
+/// Called after every completed save with the path written; a browser build
+/// copies the saved files to lasting storage from here. Null: nothing to do.
+extern void (*fileSavedHook)(const std::string& path);
+
 /// The runtime's own file functions: paths are used exactly as given.
 namespace files {
 /// The text of the file at [path]; empty, with a line on standard output,

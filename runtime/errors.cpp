@@ -2,6 +2,9 @@
 // on the standard streams, and the fault signals mapped onto its messages.
 #include "runtime/errors.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
@@ -19,6 +22,12 @@ const char* current_position = nullptr;
 [[noreturn]] void leave(int status) {
     std::fflush(stdout);
     std::fflush(stderr);
+#ifdef __EMSCRIPTEN__
+    // In a browser the process outlives this call: stop the frame callbacks
+    // and let the page say how the game ended.
+    emscripten_cancel_main_loop();
+    EM_ASM({ if (Module.onGameEnd) Module.onGameEnd($0); }, status);
+#endif
     std::_Exit(status);
 }
 
@@ -63,6 +72,8 @@ void debug_stop() {
 
 // ---- processor faults --------------------------------------------------------
 
+#ifndef __EMSCRIPTEN__
+
 char* alt_stack = nullptr;
 std::uintptr_t stack_low = 0;   // lowest address of the main thread's stack
 std::uintptr_t stack_high = 0;
@@ -93,6 +104,7 @@ void on_fault(int sig, siginfo_t* info, void*) {
     signal(sig, SIG_DFL);
     zolvan_runtime_error(fault_message(sig, info));
 }
+#endif
 
 }  // namespace
 
@@ -130,6 +142,7 @@ void Error(const String& message) {
 }
 
 void InstallFaultHandler() {
+#ifndef __EMSCRIPTEN__
     pthread_attr_t attr;
     if (pthread_getattr_np(pthread_self(), &attr) == 0) {
         void* addr = nullptr;
@@ -152,4 +165,7 @@ void InstallFaultHandler() {
     sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&sa.sa_mask);
     for (int sig : {SIGSEGV, SIGBUS, SIGILL, SIGFPE}) sigaction(sig, &sa, nullptr);
+#endif
+    // WebAssembly has no fault signals: a trap aborts the module and the page
+    // reports it.
 }

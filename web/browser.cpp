@@ -1,0 +1,73 @@
+// The browser platform: the canvas through emscripten's GLFW 3, hidden pages
+// counting as iconified, and the main loop as an animation-frame callback
+// that runs the host's own turns and never blocks. Saved files are copied to
+// the page's IndexedDB store after each save so they survive a reload.
+#include "web/browser.h"
+
+#include <emscripten.h>
+
+#include "host/app.h"
+#include "host/files.h"
+#include "host/window.h"
+#include "runtime/runtime.h"
+
+namespace {
+
+// The page is "iconified" while it is hidden (another tab, a minimised
+// browser) and active while it is visible; waiting and sleeping never happen
+// because the frame callback returns to the browser instead.
+class BrowserWindow final : public ForwardingWindow {
+public:
+    BrowserWindow() : ForwardingWindow(NewGlfwWindowSystem()) {}
+    bool IsActive() override { return !PageHidden(); }
+    bool IsIconified() override { return PageHidden(); }
+    void WaitEvents() override {}
+    void Sleep(double) override {}
+    void SetWindowPos(int, int) override {}
+
+private:
+    static bool PageHidden() { return EM_ASM_INT({ return document.hidden ? 1 : 0; }) != 0; }
+};
+
+// A turn that suspends or resumes asks for another at once; a few are enough
+// for any sequence of them, and one pass with its render ends the callback.
+constexpr int kTurnsPerFrame = 4;
+
+void Frame() {
+    vivaApp* app = hostApp;
+    if (!app) return;
+    double start = emscripten_get_now();
+    bool ran = false;
+    for (int i = 0; i < kTurnsPerFrame; ++i) {
+        vivaApp::Turn turn = app->RunTurn();
+        if (turn == vivaApp::Turn::Ran) ran = true;
+        if (turn != vivaApp::Turn::Again) break;
+    }
+    if (ran) {
+        double spent = emscripten_get_now() - start;
+        EM_ASM({ if (Module.onGameTurn) Module.onGameTurn($0); }, spent);
+    }
+}
+
+void RunInBrowser() {
+    vivaApp* app = hostApp;
+    if (!app) return;
+    app->Start();
+    EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
+    // Never returns: the browser calls Frame once per animation frame.
+    emscripten_set_main_loop(Frame, 0, 1);
+}
+
+void SyncSavedFiles(const std::string&) {
+    EM_ASM({ if (Module.syncSavedFiles) Module.syncSavedFiles(); });
+}
+
+}  // namespace
+
+void UseBrowserWindow() {
+    static BrowserWindow window;
+    SetWindowSystem(&window);
+    fileSavedHook = SyncSavedFiles;
+}
+
+void UseBrowserLoop() { runHook = RunInBrowser; }

@@ -1,0 +1,57 @@
+# The browser build: the same five libraries compiled to WebAssembly with
+# emscripten, GLFW 3 and OpenAL from emscripten's own libraries, and the page,
+# script, module and data package put together in GRAVENHULL_WEB_SITE.
+# Included by the top-level CMakeLists.txt in place of the desktop packages.
+
+set(GRAVENHULL_WEB_SITE ${CMAKE_BINARY_DIR}/site CACHE PATH "Folder that receives the page, script, module and data")
+
+# Stand-ins for the desktop packages, so the libraries link the same names.
+add_library(PkgConfig::GLFW3 INTERFACE IMPORTED)
+target_link_options(PkgConfig::GLFW3 INTERFACE -sUSE_GLFW=3)
+add_library(OpenGL::GL INTERFACE IMPORTED)
+# The device draws with client-side arrays and the fixed-function matrices.
+target_link_options(OpenGL::GL INTERFACE -sLEGACY_GL_EMULATION=1 -sGL_UNSAFE_OPTS=0)
+set(OPENAL_LIBRARY openal)
+set(OPENAL_INCLUDE_DIR "")
+# stb is header-only and included both as <stb/...> and bare; reach it through
+# a folder of its own so that the rest of /usr/include stays out of the
+# WebAssembly build.
+set(web_include ${CMAKE_BINARY_DIR}/web-include)
+file(MAKE_DIRECTORY ${web_include})
+file(CREATE_LINK /usr/include/stb ${web_include}/stb SYMBOLIC)
+string(APPEND CMAKE_C_FLAGS " -isystem /usr/include/stb -isystem ${web_include}")
+# Clang warns about the containers' Compare overloads, which hide nothing in use.
+string(APPEND CMAKE_CXX_FLAGS " -isystem /usr/include/stb -isystem ${web_include}")
+add_compile_options(-Wno-overloaded-virtual)
+set(STB_INCLUDE_DIR "")
+
+find_program(GRAVENHULL_PYTHON python3 REQUIRED)
+
+function(gravenhull_web_site)
+  file(MAKE_DIRECTORY ${GRAVENHULL_WEB_SITE})
+  add_executable(gravenhull_web ${CMAKE_SOURCE_DIR}/web/main.cpp ${CMAKE_SOURCE_DIR}/web/browser.cpp)
+  target_link_libraries(gravenhull_web PRIVATE game)
+  set_target_properties(gravenhull_web PROPERTIES
+    OUTPUT_NAME gravenhull SUFFIX .js
+    RUNTIME_OUTPUT_DIRECTORY ${GRAVENHULL_WEB_SITE}
+    LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/pre.js")
+  target_link_options(gravenhull_web PRIVATE
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sFORCE_FILESYSTEM=1 -lidbfs.js
+    -sEXPORTED_RUNTIME_METHODS=[FS] -sENVIRONMENT=web
+    --pre-js ${CMAKE_SOURCE_DIR}/web/pre.js)
+
+  # The data package: ./data under the game's working folder and the layouts
+  # four folders up, so the game's relative paths resolve unchanged.
+  file(GLOB_RECURSE data_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/* ${CMAKE_SOURCE_DIR}/gravenhull.data/layouts/*)
+  add_custom_command(OUTPUT ${GRAVENHULL_WEB_SITE}/game.data ${GRAVENHULL_WEB_SITE}/game-data.js
+    COMMAND ${GRAVENHULL_PYTHON} ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py ${GRAVENHULL_WEB_SITE}/game.data
+            --preload data@/build/run/game/bin/data gravenhull.data/layouts@/gravenhull.data/layouts
+            --js-output=${GRAVENHULL_WEB_SITE}/game-data.js
+    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+    DEPENDS ${data_files}
+    COMMENT "Packaging the game's data for the browser")
+  add_custom_command(OUTPUT ${GRAVENHULL_WEB_SITE}/index.html
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${GRAVENHULL_WEB_SITE}/index.html
+    DEPENDS ${CMAKE_SOURCE_DIR}/web/index.html)
+  add_custom_target(web ALL DEPENDS gravenhull_web ${GRAVENHULL_WEB_SITE}/game.data ${GRAVENHULL_WEB_SITE}/index.html)
+endfunction()
