@@ -5,6 +5,7 @@
 #include "web/browser.h"
 
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include "host/app.h"
 #include "host/files.h"
@@ -24,6 +25,10 @@ public:
     void WaitEvents() override {}
     void Sleep(double) override {}
     void SetWindowPos(int, int) override {}
+    void UpdateDone() override { ++updates; }
+
+    /// Updates run so far; the page reads them to follow the game's own time.
+    double updates = 0;
 
 private:
     static bool PageHidden() { return EM_ASM_INT({ return document.hidden ? 1 : 0; }) != 0; }
@@ -33,9 +38,21 @@ private:
 // for any sequence of them, and one pass with its render ends the callback.
 constexpr int kTurnsPerFrame = 4;
 
+// Set when the browser takes the WebGL context away (a GPU reset, too many
+// contexts): every texture is gone, so the game stops with a report.
+bool contextLost = false;
+
+EM_BOOL OnContextLost(int, const void*, void*) {
+    contextLost = true;
+    return EM_TRUE;
+}
+
+BrowserWindow* browserWindow = nullptr;
+
 void Frame() {
     vivaApp* app = hostApp;
     if (!app) return;
+    if (contextLost) Error(String("The graphics context was lost"));
     double start = emscripten_get_now();
     bool ran = false;
     for (int i = 0; i < kTurnsPerFrame; ++i) {
@@ -45,13 +62,14 @@ void Frame() {
     }
     if (ran) {
         double spent = emscripten_get_now() - start;
-        EM_ASM({ if (Module.onGameTurn) Module.onGameTurn($0); }, spent);
+        EM_ASM({ if (Module.onGameTurn) Module.onGameTurn($0, $1); }, spent, browserWindow->updates);
     }
 }
 
 void RunInBrowser() {
     vivaApp* app = hostApp;
     if (!app) return;
+    emscripten_set_webglcontextlost_callback("#canvas", nullptr, EM_FALSE, OnContextLost);
     app->Start();
     EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
     // Never returns: the browser calls Frame once per animation frame.
@@ -66,6 +84,7 @@ void SyncSavedFiles(const std::string&) {
 
 void UseBrowserWindow() {
     static BrowserWindow window;
+    browserWindow = &window;
     SetWindowSystem(&window);
     fileSavedHook = SyncSavedFiles;
 }
