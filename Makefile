@@ -17,16 +17,18 @@ PACKAGES := cmake g++ make pkg-config ccache libglfw3-dev libgl-dev libgl1-mesa-
 # The peers the benchmarks measure against, and the fuzzing compiler.
 BENCH_PACKAGES := libgc-dev libsdl2-dev rapidjson-dev
 FUZZ_PACKAGES := clang libclang-rt-14-dev
+# The browser build and its test in headless Chromium.
+WEB_PACKAGES := emscripten chromium chromium-driver python3-selenium python3-pil
 
 # Whole-game scenarios replay many rendered frames; the sanitizer and
 # verifying runs take the bot's games and one scenario of each screen
 # (CHECKED_SCENARIOS) and leave the rest to the plain run, which keeps
 # `make test` well under half an hour on two cores.
-SCENARIOS := ^(BattleTest|EditorTest|MenuTest|BrokenContent|RulesOnScreen|ContentFrames|BotSoak|Shipped/MissionPlay|Shipped/MissionBot)\.
+SCENARIOS := ^(BattleTest|EditorTest|MenuTest|BrokenContent|RulesOnScreen|ContentFrames|BotSoak|ReferenceFrames|Shipped/MissionPlay|Shipped/MissionBot)\.
 CHECKED_SCENARIOS := ^(MenuTest\.ArcadeButtonStartsTheArcadeBattle|BattleTest\.AttackShowsPredictionThenCloseUpAndTwoPages|Shipped/MissionPlay\.WinningEveryWaveClosesTheStoryAndReturnsToTheLevelSelect/1|EditorTest\.SWritesTheLevelFileThatLoadsBackTheSameCells)$$
 
 .PHONY: deps configure build play test test-plain test-asan test-verify bench fuzz soak data check-data stage \
-	install package package-install-check screenshots
+	install package package-install-check screenshots web serve test-web bench-web
 
 # Where `make install` puts the game; DESTDIR stages it under another root.
 PREFIX ?= /usr/local
@@ -70,13 +72,34 @@ test-verify: deps build-verify/Makefile
 	$(XVFB) ctest --test-dir build-verify --output-on-failure -j$(JOBS) -LE noverify -E '$(SCENARIOS)'
 	$(XVFB) ctest --test-dir build-verify --output-on-failure -j$(JOBS) -LE noverify --no-tests=error -R '$(CHECKED_SCENARIOS)'
 
-test: test-plain test-asan test-verify
+test: test-plain test-asan test-verify test-web
 
 bench:
 	@$(MAKE) --no-print-directory deps EXTRA_PACKAGES="$(BENCH_PACKAGES)"
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DGRAVENHULL_BENCH=ON -DGRAVENHULL_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
 	cmake --build build-bench -j$(JOBS)
 	$(XVFB) bash tools/bench/run.sh build-bench
+
+# The browser build: build-web/ receives the page, script, module and data
+# package (build-web/obj holds the build itself). Debian's emcc runs its
+# JavaScript optimiser with node, which finds Debian's modules only this way.
+export NODE_PATH := /usr/share/nodejs
+PORT ?= 8000
+
+web:
+	@$(MAKE) --no-print-directory deps EXTRA_PACKAGES="$(WEB_PACKAGES)"
+	emcmake cmake -S . -B build-web/obj -DCMAKE_BUILD_TYPE=Release -DGRAVENHULL_TESTS=OFF \
+	  -DGRAVENHULL_WEB_SITE=$(CURDIR)/build-web $(CMAKE_FLAGS) >/dev/null
+	cmake --build build-web/obj -j$(JOBS) --target web
+
+serve: web
+	@echo "Open http://127.0.0.1:$(PORT)/ in a browser; Ctrl+C stops the server."
+	cd build-web && /usr/bin/python3 -m http.server $(PORT) --bind 127.0.0.1
+
+# The desktop frames the browser must match come from the plain build.
+test-web: web stage
+	$(XVFB) ctest --test-dir build -R '^ReferenceFrames\.' --output-on-failure
+	/usr/bin/python3 web/test_browser.py build-web build/frames build-web/frames
 
 fuzz:
 	@$(MAKE) --no-print-directory deps EXTRA_PACKAGES="$(FUZZ_PACKAGES)"

@@ -34,7 +34,7 @@ WAY = (7 * 32 + 16, 7 * 32 + 16)
 SETTLE = 66
 
 
-def differing(a, b, threshold=48):
+def differing(a, b, threshold=24):
     """Fraction of pixels whose largest channel difference exceeds [threshold]."""
     diff = ImageChops.difference(a.convert('RGB'), b.convert('RGB'))
     bands = diff.split()
@@ -137,7 +137,7 @@ class BrowserTest(unittest.TestCase):
     def tearDown(self):
         self.session.__exit__(None, None, None)
 
-    def assertLooksLike(self, name, tolerance=0.01):
+    def assertLooksLike(self, name, tolerance=0.002):
         seen = self.page.frame(name)
         reference = Image.open(os.path.join(REFERENCE, 'reference_' + name + '.png'))
         share = differing(seen, reference)
