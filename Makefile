@@ -101,6 +101,11 @@ test-web: web stage
 	$(XVFB) ctest --test-dir build -R '^ReferenceFrames\.' --output-on-failure
 	/usr/bin/python3 web/test_browser.py build-web build/frames build-web/frames
 
+# Sizes, load to first frame and the game's work per frame in Chromium;
+# `make bench` measures the desktop build (bench_battle) to compare with.
+bench-web: web
+	/usr/bin/python3 web/bench_browser.py build-web
+
 fuzz:
 	@$(MAKE) --no-print-directory deps EXTRA_PACKAGES="$(FUZZ_PACKAGES)"
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRAVENHULL_FUZZ=ON -DGRAVENHULL_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
