@@ -66,10 +66,18 @@ void Frame() {
     }
 }
 
+// Browsers stop animation frames while a page is hidden, so the suspension
+// and the resumption run from the visibility event itself.
+EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent*, void*) {
+    Frame();
+    return EM_FALSE;
+}
+
 void RunInBrowser() {
     vivaApp* app = hostApp;
     if (!app) return;
     emscripten_set_webglcontextlost_callback("#canvas", nullptr, EM_FALSE, OnContextLost);
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibilityChange);
     app->Start();
     EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
     // Never returns: the browser calls Frame once per animation frame.

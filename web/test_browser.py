@@ -211,6 +211,19 @@ class BrowserTest(unittest.TestCase):
         unlit = p.frame().getpixel((MISSION1[0] + 70, MISSION1[1] + 55))
         self.assertNotEqual(lit, unlit, 'hovering the cell lights it, and only while over it')
 
+    def test_hidden_page_suspends_the_game(self):
+        p = self.page
+        p.load()
+        p.run(10)
+        hide = ('Object.defineProperty(document, "hidden", {configurable: true, get: function () { return %s; }});'
+                'document.dispatchEvent(new Event("visibilitychange"));')
+        self.session.js(hide % 'true')
+        suspended = self.session.js('return Module.updates')
+        time.sleep(1)
+        self.assertEqual(self.session.js('return Module.updates'), suspended, 'no updates while hidden')
+        self.session.js(hide % 'false')
+        p.run(10)  # updates again once shown
+
     def test_saved_level_survives_a_reload(self):
         p = self.page
         p.load()
