@@ -185,23 +185,6 @@ Array<Int> TileEditorLevel::PixelToTile(Float x, Float y) {
     return cell;
 }
 
-Int TileEditorLevel::Draw(Float x, Float y) {
-    Image* image = tilesetImage;
-    if (!image) return 0;
-    for (auto* node : *layers) {
-        TileEditorLayer* layer = node->Value();
-        for (Int cx = 0; cx < layer->width; ++cx) {
-            Array<Int> column = layer->data[cx];
-            for (Int cy = 0; cy < layer->height; ++cy) {
-                Int v = column[cy];
-                if (v < 1 || v > tileCount) continue;
-                DrawImage(image, x + static_cast<Float>(cx * tileWidth), y + static_cast<Float>(cy * tileHeight), v - 1);
-            }
-        }
-    }
-    return 0;
-}
-
 String TileEditorLevel::ToJSONText() {
     JSONObject* root = new JSONObject();
     root->AddPrim("name", name);

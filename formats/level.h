@@ -5,7 +5,7 @@
 #pragma once
 
 #include "formats/jsondata.h"
-#include "framework/graphics.h"
+#include "framework/image.h"
 #include "runtime/runtime.h"
 
 /// Where layouts are read from, relative to the working directory.

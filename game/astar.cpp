@@ -1,10 +1,10 @@
-// The reachable-area flood, the outline flags of its nodes, the distance used
-// by the computer's movement choice, and the drawing of one node.
+// The reachable-area flood, the outline flags of its nodes and the distance
+// used by the computer's movement choice. A node is drawn in unit_render.cpp.
 #include "game/astar.h"
 
 #include <cmath>
 
-#include "framework/graphics.h"
+#include "game/field.h"
 #include "game/game.h"
 #include "game/vehicle.h"
 
@@ -12,7 +12,6 @@ namespace {
 
 constexpr Float kDiagonalCost = 1.5f;
 constexpr Float kStraightCost = 1.0f;
-constexpr Int kCellSize = 32;
 
 }  // namespace
 
@@ -129,23 +128,6 @@ Float AStarNode::NearestPlayerDistance() {
 }
 
 Bool AStarNode::IsStart() { return !parent; }
-
-Int AStarNode::Draw() {
-    Float left = static_cast<Float>(kCellSize * x);
-    Float top = static_cast<Float>(kCellSize * y);
-    Float size = static_cast<Float>(kCellSize);
-    SetColor(64, 64, 255);
-    SetAlpha(0.5f);
-    DrawRect(left, top, size, size);
-    SetAlpha(0.75f);
-    if (!upOpen) DrawRect(left, top, size, 1);
-    if (!downOpen) DrawRect(left, top + size, size, 1);
-    if (!leftOpen) DrawRect(left, top, 1, size);
-    if (!rightOpen) DrawRect(left + size, top, 1, size);
-    SetAlpha(1.0f);
-    SetColor(255, 255, 255);
-    return 0;
-}
 
 void AStarNode::Mark() {
     Object::Mark();

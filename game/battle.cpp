@@ -10,6 +10,7 @@
 #include "framework/random.h"
 #include "game/astar.h"
 #include "game/dialogue.h"
+#include "game/field.h"
 #include "game/game.h"
 #include "game/menus.h"
 #include "game/mission.h"
@@ -17,8 +18,6 @@
 
 namespace {
 
-/// The battlefield in cells, whatever size the level claims.
-constexpr Int kFieldColumns = 20, kFieldRows = 15;
 /// Turns between bosses, and the number of arcade units per wave grows every this many turns.
 constexpr Int kTurnsPerStage = 10;
 /// A node closer than this to a player unit is a melee position.
@@ -85,16 +84,15 @@ Int RandomInt(Int max) { return static_cast<Int>(std::floor(Rnd() * static_cast<
 
 Vehicle* SpawnArcadeEnemy(Bool boss) {
     static const char* const kWaveNames[] = {"viking", "valkyrie", "maus", "blitz", "stuka"};
-    static const char* const kBossNames[] = {"valhalla", "poltergeist", "teufel", "trident"};
-    const char* const* names = boss ? kBossNames : kWaveNames;
-    Int count = boss ? 4 : 5;
+    Int count = boss ? kBossVehicleCount : 5;
     Int pick = static_cast<Int>(std::floor(Rnd() * static_cast<Float>(count)));
     if (pick >= count) pick = count - 1;  // the table index is not checked
+    const char* name = boss ? kBossVehicles[pick].name : kWaveNames[pick];
 
     Int cx = 0, cy = 0;
     switch (static_cast<Int>(std::floor(Rnd() * 4.0f))) {
         case 0:  // top edge
-            cx = static_cast<Int>(std::floor(Rnd() * 20.0f));
+            cx = static_cast<Int>(std::floor(Rnd() * static_cast<Float>(kFieldColumns)));
             cy = 0;
             break;
         case 1:  // bottom edge
@@ -110,7 +108,7 @@ Vehicle* SpawnArcadeEnemy(Bool boss) {
             cy = RandomInt(kFieldRows - 1);
             break;
     }
-    return NewVehicle(String(names[pick]), cx, cy, String(), false);
+    return NewVehicle(String(name), cx, cy, String(), false);
 }
 
 // ---- set-ups -------------------------------------------------------------------

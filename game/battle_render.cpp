@@ -6,15 +6,20 @@
 #include <cmath>
 #include <utility>
 
+#include "framework/angelfont.h"
+#include "framework/graphics.h"
 #include "game/astar.h"
 #include "game/dialogue.h"
+#include "game/draw_helpers.h"
+#include "game/field.h"
 #include "game/game.h"
 #include "game/mission.h"
 #include "game/vehicle.h"
 
 namespace {
 
-constexpr Float kCellSize = 32.0f;
+/// Cell geometry as floats, for drawing positions.
+constexpr Float kCell = static_cast<Float>(kCellSize), kHalfCell = static_cast<Float>(kCellCentre);
 constexpr Float kPi = 3.14159265358979f;
 /// Radius of the two-cell melee reach drawn around a selected unit.
 constexpr Float kMeleeReach = 64.0f;
@@ -53,14 +58,6 @@ void DrawCircleOutline(Float cx, Float cy, Float r) {
     }
 }
 
-/// The four edges of a rectangle as one-pixel lines.
-void DrawRectOutline(Float x, Float y, Float w, Float h) {
-    DrawLine(x, y, x + w, y);
-    DrawLine(x + w, y, x + w, y + h);
-    DrawLine(x + w, y + h, x, y + h);
-    DrawLine(x, y + h, x, y);
-}
-
 /// The cross and circles of a selected unit's reach, shifted [dx] pixels.
 void DrawReachLines(Float cx, Float cy, Float r, Float dx) {
     DrawLine(cx - r + dx, cy, cx + r + dx, cy);
@@ -74,8 +71,8 @@ void FillCircle(Float cx, Float cy, Float r) { DrawOval(cx - r, cy - r, 2.0f * r
 
 /// The reach of [unit]: how far it shoots, and the two cells it can always hit.
 void DrawReach(Vehicle* unit) {
-    Float cx = kCellSize * unit->x + 16.0f, cy = kCellSize * unit->y + 16.0f;
-    Float r = unit->data->range * kCellSize;
+    Float cx = kCell * unit->x + kHalfCell, cy = kCell * unit->y + kHalfCell;
+    Float r = unit->data->range * kCell;
     SetAlpha(0.1f);
     SetColor(0, 0, 0);
     FillCircle(cx, cy, r);
@@ -127,7 +124,7 @@ void DrawWay(AStarNode* node) {
         Float dx = static_cast<Float>(node->x - from->x), dy = static_cast<Float>(node->y - from->y);
         // The arrow picture points down, and down is angle 0 of atan2(dx, dy).
         Int angle = static_cast<Int>(std::atan2(dx, dy) * 180.0f / kPi);
-        DrawImage(controlIcons, kCellSize * node->x + 16.0f, kCellSize * node->y + 16.0f,
+        DrawImage(controlIcons, kCell * node->x + kHalfCell, kCell * node->y + kHalfCell,
                   static_cast<Float>(angle), 1.0f, 1.0f, kIconWayArrow);
     }
 }
@@ -182,10 +179,10 @@ Int Game::DrawBattlefield() {
     if (Vehicle* unit = selected) {
         if (!unit->done) DrawReach(unit);
         SetColor(255, 255, 255);
-        DrawRectOutline(kCellSize * unit->x, kCellSize * unit->y, kCellSize, kCellSize);
+        DrawRectOutline(kCell * unit->x, kCell * unit->y, kCell, kCell);
     }
 
-    DrawImage(sidebarImage, 640, 0);
+    DrawImage(sidebarImage, kSidebarX, 0);
     hovered = nullptr;
     for (Vehicle* v : *vehicles) {
         if (v->x != hoverX || v->y != hoverY) continue;

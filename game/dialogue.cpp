@@ -1,5 +1,6 @@
-// Dialogue pages: word wrap with normalFont, the split into two-line pages,
-// the typewriter reveal and the drawing of one page.
+// Dialogue pages: word wrap with normalFont's metrics, the split into
+// two-line pages and the typewriter reveal. A page is drawn in
+// dialogue_render.cpp.
 #include "game/dialogue.h"
 
 #include <algorithm>
@@ -11,11 +12,6 @@
 #include "game/gravenhull.h"
 
 namespace {
-
-/// Screen positions of the parts of a page.
-constexpr Float kPortraitX = 32, kPortraitY = 288;
-constexpr Int kNameX = 160, kNameY = 384;
-constexpr Int kLineX = 32, kLine1Y = 416, kLine2Y = 448;
 
 /// Lines of the rest a page re-wraps for the pages after it. Text beyond
 /// them is carried on as it stands and wrapped when it comes closer, so each
@@ -43,11 +39,11 @@ public:
     };
     using Line = std::vector<Item>;
 
-    explicit PageWrapper(const String& text) : text_(text), font_(normalFont) {
-        if (font_) {
-            Char* blank = font_->Glyph(' ');
+    explicit PageWrapper(const String& text) : text_(text), hasFont_(HasNormalFont()) {
+        if (hasFont_) {
+            Bool blank = HasNormalGlyph(' ');
             space_ = blank ? ' ' : -1;
-            spaceAdvance_ = blank ? blank->xAdvance : 0;
+            spaceAdvance_ = blank ? NormalGlyphAdvance(' ') : 0;
         }
         // The text as trimmed and split at spaces; consecutive spaces give
         // empty words. Items are kept last first, so the next one is at the back.
@@ -191,12 +187,12 @@ private:
     Int AddWord(Int start, Int length, Bool capital) {
         words_.push_back(Word{start, length, capital, 0, -1, -1});
         Int index = static_cast<Int>(words_.size()) - 1;
-        if (font_) {
+        if (hasFont_) {
             String shown = WordText(index);
             Word& stored = words_.back();
-            stored.width = font_->TextWidth(shown);
+            stored.width = NormalTextWidth(shown);
             for (Int i = 0; i < shown.Length(); ++i) {
-                if (!font_->Glyph(shown[i])) continue;
+                if (!HasNormalGlyph(shown[i])) continue;
                 if (stored.first < 0) stored.first = shown[i];
                 stored.last = shown[i];
             }
@@ -253,8 +249,8 @@ private:
 
     Int Kern(Int previous, Int c) const {
         if (previous < 0 || c < 0) return 0;
-        Int& cached = kerning_[previous * AngelFont::kCharCount + c];
-        if (cached == kUnknown) cached = font_->Kerning(previous, c);
+        Int& cached = kerning_[previous * kNormalFontCodes + c];
+        if (cached == kUnknown) cached = NormalKerning(previous, c);
         return cached;
     }
 
@@ -288,13 +284,13 @@ private:
     static constexpr Int kUnknown = std::numeric_limits<Int>::min();
 
     String text_;
-    AngelFont* font_;
+    Bool hasFont_;
     Int space_ = -1;
     Int spaceAdvance_ = 0;
     std::vector<Word> words_;
     /// The text still to wrap, last item first.
     std::vector<Item> pending_;
-    mutable std::vector<Int> kerning_ = std::vector<Int>(AngelFont::kCharCount * AngelFont::kCharCount, kUnknown);
+    mutable std::vector<Int> kerning_ = std::vector<Int>(kNormalFontCodes * kNormalFontCodes, kUnknown);
 };
 
 }  // namespace
@@ -349,19 +345,6 @@ Int Dialogue::Setup(const String& speakerName, const String& text) {
         if (lines.size() <= 2) break;
         wrapper.TakeRest(lines, 2);
         page = new Dialogue();
-    }
-    return 0;
-}
-
-Int Dialogue::Draw() {
-    if (pilot) DrawImage(pilotPortraits, kPortraitX, kPortraitY, 0.0f, 1.0f, 1.0f, pilot->id);
-    if (speaker.Length() > 0 && highlightFont)
-        highlightFont->DrawText(Capitalise(speaker) + String(":"), kNameX, kNameY, 0);
-
-    Array<String> shown = RevealedLines(this);
-    if (AngelFont* font = normalFont) {
-        font->DrawTextLine(shown[0], kLineX, kLine1Y);
-        font->DrawTextLine(shown[1], kLineX, kLine2Y);
     }
     return 0;
 }

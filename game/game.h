@@ -7,7 +7,7 @@
 #pragma once
 
 #include "formats/level.h"
-#include "framework/graphics.h"
+#include "framework/image.h"
 #include "game/gravenhull.h"
 #include "runtime/runtime.h"
 

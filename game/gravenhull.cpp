@@ -3,6 +3,8 @@
 // update, whatever it does with it.
 #include "game/gravenhull.h"
 
+#include "framework/angelfont.h"
+#include "framework/graphics.h"
 #include "framework/input.h"
 #include "framework/random.h"
 #include "game/menus.h"
@@ -18,6 +20,31 @@ Float gameMouseX = 0, gameMouseY = 0;
 Global<AngelFont*> normalFont, highlightFont;
 Global<Image*> controlIcons;
 Global<Image*> sidebarImage, menuImage, levelButtonImage, levelsImage, gridImage, buttonImage;
+
+Int NormalTextWidth(const String& text) {
+    AngelFont* font = normalFont;
+    return font ? font->TextWidth(text) : 0;
+}
+
+static_assert(kNormalFontCodes == AngelFont::kCharCount, "the metrics cover every glyph code");
+
+Bool HasNormalFont() { return static_cast<AngelFont*>(normalFont) != nullptr; }
+
+Bool HasNormalGlyph(Int c) {
+    AngelFont* font = normalFont;
+    return font && font->Glyph(c) != nullptr;
+}
+
+Int NormalGlyphAdvance(Int c) {
+    AngelFont* font = normalFont;
+    Char* glyph = font ? font->Glyph(c) : nullptr;
+    return glyph ? glyph->xAdvance : 0;
+}
+
+Int NormalKerning(Int previous, Int c) {
+    AngelFont* font = normalFont;
+    return font ? font->Kerning(previous, c) : 0;
+}
 
 namespace {
 

@@ -5,11 +5,11 @@
 // share: the click state, the mouse position, the fonts and the images.
 #pragma once
 
-#include "framework/angelfont.h"
 #include "framework/app.h"
-#include "framework/graphics.h"
+#include "framework/image.h"
 #include "runtime/runtime.h"
 
+class AngelFont;
 class Button;
 
 /// A screen: the level select, the credits, a battle or the editor. Screens
@@ -99,6 +99,20 @@ extern Global<Image*> controlIcons;
 /// Single-frame pictures of the screens; any may be null when its file is missing
 /// (DrawImage draws nothing for a null image).
 extern Global<Image*> sidebarImage, menuImage, levelButtonImage, levelsImage, gridImage, buttonImage;
+
+/// Width of [text] in pixels of normalFont; 0 without the font, so that
+/// nothing is too wide. Rules that lay out text measure through this.
+Int NormalTextWidth(const String& text);
+/// Glyph codes of normalFont run from 0 to kNormalFontCodes - 1.
+constexpr Int kNormalFontCodes = 256;
+/// Whether normalFont is loaded; without it every measure is 0.
+Bool HasNormalFont();
+/// Whether normalFont draws [c]; codes it lacks are skipped when measuring.
+Bool HasNormalGlyph(Int c);
+/// How far the pen moves after [c] in normalFont, 0 for a missing glyph.
+Int NormalGlyphAdvance(Int c);
+/// normalFont's kerning between [previous] and [c], 0 when there is none.
+Int NormalKerning(Int previous, Int c);
 
 /// Makes [state] the current screen, fading the current one out first.
 Int ChangeState(GameState* state);

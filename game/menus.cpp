@@ -2,6 +2,8 @@
 // side, so a click on the border between two cells belongs to neither.
 #include "game/menus.h"
 
+#include "framework/angelfont.h"
+#include "framework/graphics.h"
 #include "game/editor.h"
 #include "game/game.h"
 

@@ -5,7 +5,7 @@
 #include "game/mission.h"
 
 #include "framework/app.h"
-#include "framework/graphics.h"
+#include "framework/image.h"
 #include "game/dialogue.h"
 #include "game/game.h"
 #include "game/menus.h"

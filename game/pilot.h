@@ -2,7 +2,7 @@
 // lookups by id and by name, and the sheet of pilot portraits.
 #pragma once
 
-#include "framework/graphics.h"
+#include "framework/image.h"
 #include "runtime/runtime.h"
 
 /// Id of the row that stands for no pilot: the vehicle acts by itself.

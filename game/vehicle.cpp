@@ -1,22 +1,19 @@
 // Units: placement, turns, the slide along a path, combat arithmetic, the
-// attack with its messages, the computer's target choice and the sprite.
+// attack with its messages and the computer's target choice. The sprite is
+// drawn in unit_render.cpp.
 #include "game/vehicle.h"
 
 #include <cmath>
 #include <set>
 #include <string>
 
-#include "framework/graphics.h"
 #include "framework/random.h"
 #include "game/dialogue.h"
+#include "game/field.h"
 #include "game/game.h"
-#include "game/gravenhull.h"
 
 namespace {
 
-/// The battlefield the placement scan covers, in cells.
-constexpr Int kFieldColumns = 20, kFieldRows = 15;
-constexpr Int kCellSize = 32;
 /// Pixels a sliding unit moves per update.
 constexpr Float kSlideStep = 2.0f;
 
@@ -136,8 +133,9 @@ String Vehicle::DisplayName() {
 }
 
 Bool Vehicle::IsBoss() {
-    Int id = data->id;
-    return id == 6 || id == 8 || id == 10 || id == 11;
+    for (const BossVehicle& boss : kBossVehicles)
+        if (data->id == boss.id) return true;
+    return false;
 }
 
 Int Vehicle::SetCell(Int cellX, Int cellY) {
@@ -288,19 +286,6 @@ Int Vehicle::AttackBestTarget() {
     }
     if (choice) Attack(choice);
     done = true;
-    return 0;
-}
-
-Int Vehicle::Draw() {
-    PushMatrix();
-    Translate(static_cast<Float>(kCellSize * x) - offsetX, static_cast<Float>(kCellSize * y) - offsetY);
-    DrawImage(vehicleIcons, 16, 16, 0.0f, 1.0f, 1.0f, data->id);
-    if (IsPlayerUnit(this)) {
-        // Movement left shows one marker, the attack left another over it.
-        if (!IsOutOfMoves()) DrawImage(controlIcons, 16, 22, 1);
-        if (!done) DrawImage(controlIcons, 16, 22, 0);
-    }
-    PopMatrix();
     return 0;
 }
 

@@ -3,7 +3,7 @@
 // row's id. Also the line reader that the pilot table shares with it.
 #pragma once
 
-#include "framework/graphics.h"
+#include "framework/image.h"
 #include "runtime/runtime.h"
 
 /// Sides of the battle, as the faction column names them.
@@ -19,6 +19,15 @@ enum VehicleType : Int {
     kTypeMissile = 5,
     kTypeShuttle = 6,
 };
+
+/// The boss machines: the arcade battle's boss spawner picks by name, and a
+/// unit is a boss by its row id. One table keeps the two in step.
+struct BossVehicle {
+    Int id;
+    const char* name;
+};
+constexpr BossVehicle kBossVehicles[] = {{6, "valhalla"}, {8, "poltergeist"}, {10, "teufel"}, {11, "trident"}};
+constexpr Int kBossVehicleCount = sizeof kBossVehicles / sizeof kBossVehicles[0];
 
 /// One row of the vehicle table; shared by every unit built from it and never
 /// changed after loading.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/angelfont.h"
 #include "tests/game/test_rules_fixture.h"
 
 namespace {

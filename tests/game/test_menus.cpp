@@ -6,6 +6,7 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include "framework/angelfont.h"
 #include "framework/random.h"
 #include "game/menus.h"
 #include "tests/game/harness.h"
