@@ -1,15 +1,63 @@
 // The window seam over GLFW 3: one window with a fixed-function OpenGL
-// context. Input callbacks are forwarded to the listener untouched (the input
-// device translates key values); auto-repeat counts as a press.
+// context. Input callbacks are forwarded to the listener with GLFW's key
+// values translated into the host's key codes, GLFW's table staying in this
+// file; auto-repeat counts as a press.
 #include <GLFW/glfw3.h>
 #include <time.h>
 
 #include <cerrno>
 #include <cmath>
 
+#include "host/keycodes.h"
 #include "host/window.h"
 
 namespace {
+
+// Printable keys arrive as their (unshifted) character; punctuation takes
+// the codes of the key it sits on. The shifted characters are mapped too so
+// the table reads the same whichever form a layout reports.
+int CharacterKeyCode(int c) {
+    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == ' ') return c;
+    switch (c) {
+        case '"': case '\'': return 222;
+        case ',': return 188;
+        case '-': return 189;
+        case '.': return 190;
+        case '/': return 191;
+        case ';': return 186;
+        case '=': return 187;
+        case '[': return 219;
+        case '\\': return 220;
+        case ']': return 221;
+        case '`': case '~': return 192;
+        default: return 0;
+    }
+}
+
+int SpecialKeyCode(int key) {
+    if (key >= GLFW_KEY_F1 && key <= GLFW_KEY_F12) return 112 + (key - GLFW_KEY_F1);
+    switch (key) {
+        case GLFW_KEY_ESCAPE: return 27;
+        case GLFW_KEY_UP: return 38;
+        case GLFW_KEY_DOWN: return 40;
+        case GLFW_KEY_LEFT: return 37;
+        case GLFW_KEY_RIGHT: return 39;
+        case GLFW_KEY_LEFT_SHIFT: return KEY_LSHIFT;
+        case GLFW_KEY_RIGHT_SHIFT: return KEY_RSHIFT;
+        case GLFW_KEY_LEFT_CONTROL: return KEY_LCONTROL;
+        case GLFW_KEY_RIGHT_CONTROL: return KEY_RCONTROL;
+        case GLFW_KEY_TAB: return 9;
+        case GLFW_KEY_ENTER: return 13;
+        case GLFW_KEY_BACKSPACE: return 8;
+        case GLFW_KEY_INSERT: return 45;
+        case GLFW_KEY_DELETE: return 46;
+        case GLFW_KEY_PAGE_UP: return 33;
+        case GLFW_KEY_PAGE_DOWN: return 34;
+        case GLFW_KEY_HOME: return 36;
+        case GLFW_KEY_END: return 35;
+        default: return 0;
+    }
+}
 
 class GlfwWindow final : public WindowSystem {
 public:
@@ -117,7 +165,9 @@ private:
         return self ? self->listener_ : nullptr;
     }
     static void OnKey(GLFWwindow* window, int key, int, int action, int) {
-        if (WindowListener* l = ListenerOf(window)) l->OnKey(key, action != GLFW_RELEASE);
+        int code = GlfwKeyCode(key);
+        if (code == 0) return;
+        if (WindowListener* l = ListenerOf(window)) l->OnKey(code, action != GLFW_RELEASE);
     }
     static void OnChar(GLFWwindow* window, unsigned codepoint) {
         if (WindowListener* l = ListenerOf(window)) l->OnChar(codepoint);
@@ -143,3 +193,10 @@ WindowSystem* CurrentWindowSystem() {
 }
 
 void SetWindowSystem(WindowSystem* system) { installed = system; }
+
+int GlfwKeyCode(int key) {
+    // GLFW's named keys start at 256; everything below is a character.
+    if (key < 0) return 0;
+    if (key < 256) return CharacterKeyCode(key);
+    return SpecialKeyCode(key);
+}

@@ -1,61 +1,11 @@
-// vivaInput: key states, the character queue, the polled mouse and joystick,
-// and the translation from GLFW 3 key values to the game's key codes.
+// vivaInput: key states, the character queue and the polled mouse and
+// joystick. Keys arrive as host key codes; the window system translated them.
 #include "host/input.h"
 
-#include <GLFW/glfw3.h>
-
+#include "host/keycodes.h"
 #include "host/window.h"
 
 namespace {
-
-constexpr Int kShift = 16, kControl = 17;
-constexpr Int kLeftShift = 160, kRightShift = 161, kLeftControl = 162, kRightControl = 163;
-
-// Printable keys arrive as their (unshifted) character; punctuation takes
-// the codes of the key it sits on. The shifted characters are mapped too so
-// the table reads the same whichever form a layout reports.
-Int TranslateCharacterKey(int c) {
-    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == ' ') return c;
-    switch (c) {
-        case '"': case '\'': return 222;
-        case ',': return 188;
-        case '-': return 189;
-        case '.': return 190;
-        case '/': return 191;
-        case ';': return 186;
-        case '=': return 187;
-        case '[': return 219;
-        case '\\': return 220;
-        case ']': return 221;
-        case '`': case '~': return 192;
-        default: return 0;
-    }
-}
-
-Int TranslateSpecialKey(int key) {
-    if (key >= GLFW_KEY_F1 && key <= GLFW_KEY_F12) return 112 + (key - GLFW_KEY_F1);
-    switch (key) {
-        case GLFW_KEY_ESCAPE: return 27;
-        case GLFW_KEY_UP: return 38;
-        case GLFW_KEY_DOWN: return 40;
-        case GLFW_KEY_LEFT: return 37;
-        case GLFW_KEY_RIGHT: return 39;
-        case GLFW_KEY_LEFT_SHIFT: return kLeftShift;
-        case GLFW_KEY_RIGHT_SHIFT: return kRightShift;
-        case GLFW_KEY_LEFT_CONTROL: return kLeftControl;
-        case GLFW_KEY_RIGHT_CONTROL: return kRightControl;
-        case GLFW_KEY_TAB: return 9;
-        case GLFW_KEY_ENTER: return 13;
-        case GLFW_KEY_BACKSPACE: return 8;
-        case GLFW_KEY_INSERT: return 45;
-        case GLFW_KEY_DELETE: return 46;
-        case GLFW_KEY_PAGE_UP: return 33;
-        case GLFW_KEY_PAGE_DOWN: return 34;
-        case GLFW_KEY_HOME: return 36;
-        case GLFW_KEY_END: return 35;
-        default: return 0;
-    }
-}
 
 // The character an editing key types: text fields see Backspace, Tab, Enter
 // and Escape as control characters, navigation keys above the Unicode range.
@@ -75,13 +25,6 @@ vivaInput::vivaInput() {
     for (Int& s : keyStates) s = 0;
     for (Int& c : charQueue) c = 0;
     for (Float& j : joyPos) j = 0;
-}
-
-Int vivaInput::TranslateKey(int libraryKey) {
-    // GLFW's named keys start at 256; everything below is a character.
-    if (libraryKey < 0) return 0;
-    if (libraryKey < 256) return TranslateCharacterKey(libraryKey);
-    return TranslateSpecialKey(libraryKey);
 }
 
 Int vivaInput::StateOf(Int key) const {
@@ -163,28 +106,27 @@ void vivaInput::OnKeyDown(Int key) {
     keyStates[key] |= kDown;
     // The hit count saturates instead of spilling into the down flag.
     if ((keyStates[key] & 0xFF) < 0xFF) ++keyStates[key];
-    if ((key == kLeftShift || key == kRightShift) && !(keyStates[kShift] & kDown)) OnKeyDown(kShift);
-    if ((key == kLeftControl || key == kRightControl) && !(keyStates[kControl] & kDown)) OnKeyDown(kControl);
+    if ((key == KEY_LSHIFT || key == KEY_RSHIFT) && !(keyStates[KEY_SHIFT] & kDown)) OnKeyDown(KEY_SHIFT);
+    if ((key == KEY_LCONTROL || key == KEY_RCONTROL) && !(keyStates[KEY_CONTROL] & kDown)) OnKeyDown(KEY_CONTROL);
 }
 
 void vivaInput::OnKeyUp(Int key) {
     if (key < 0 || key > 511 || !(keyStates[key] & kDown)) return;
     keyStates[key] &= ~kDown;
-    if ((key == kLeftShift || key == kRightShift) &&
-        !(keyStates[kLeftShift] & kDown) && !(keyStates[kRightShift] & kDown))
-        OnKeyUp(kShift);
-    if ((key == kLeftControl || key == kRightControl) &&
-        !(keyStates[kLeftControl] & kDown) && !(keyStates[kRightControl] & kDown))
-        OnKeyUp(kControl);
+    if ((key == KEY_LSHIFT || key == KEY_RSHIFT) &&
+        !(keyStates[KEY_LSHIFT] & kDown) && !(keyStates[KEY_RSHIFT] & kDown))
+        OnKeyUp(KEY_SHIFT);
+    if ((key == KEY_LCONTROL || key == KEY_RCONTROL) &&
+        !(keyStates[KEY_LCONTROL] & kDown) && !(keyStates[KEY_RCONTROL] & kDown))
+        OnKeyUp(KEY_CONTROL);
 }
 
 void vivaInput::PutChar(Int chr) {
     if (charPut < 32) charQueue[charPut++] = chr;
 }
 
-void vivaInput::OnKey(int libraryKey, bool down) {
-    Int code = TranslateKey(libraryKey);
-    if (code == 0) return;
+void vivaInput::OnKey(int code, bool down) {
+    if (code <= 0) return;
     if (!down) {
         OnKeyUp(code);
         return;

@@ -57,16 +57,13 @@ public:
     /// Queues a typed character; dropped once 32 are waiting.
     void PutChar(Int chr);
 
-    /// Window callback: [libraryKey] is the window library's key value;
-    /// [down] is true for presses and auto-repeats.
-    void OnKey(int libraryKey, bool down);
+    /// Window callback: [code] is a host key code (host/keycodes.h), 0 for
+    /// none; [down] is true for presses and auto-repeats.
+    void OnKey(int code, bool down);
     /// Window callback: a typed character.
     void OnChar(unsigned codepoint);
     /// Window callback: library buttons 0, 1, 2 are codes 1, 2, 3.
     void OnMouseButton(int button, bool down);
-
-    /// The key code of a window-library key value, 0 for keys the game ignores.
-    static Int TranslateKey(int libraryKey);
 
 private:
     Int StateOf(Int key) const;

@@ -59,7 +59,7 @@ public:
     /// Moves the mouse and presses now; releases after the next update, so
     /// the game sees the button down in one update and up in the next.
     void Click(int x, int y, int button = 0);
-    /// A window-library key value (GLFW_KEY_...): down, auto-repeat, up.
+    /// A host key code (host/keycodes.h): down, auto-repeat, up.
     void KeyPress(int key);
     void KeyRepeat(int key);
     void KeyRelease(int key);

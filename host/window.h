@@ -13,8 +13,8 @@
 class WindowListener {
 public:
     virtual ~WindowListener() = default;
-    /// A key went down (also for auto-repeat) or up; [key] is the window
-    /// library's own key value, translated by the input device.
+    /// A key went down (also for auto-repeat) or up; [key] is a host key
+    /// code (host/keycodes.h). Keys the host has no code for are not reported.
     virtual void OnKey(int key, bool down) = 0;
     /// A typed character (Unicode code point).
     virtual void OnChar(unsigned codepoint) = 0;
@@ -107,3 +107,6 @@ WindowSystem* CurrentWindowSystem();
 void SetWindowSystem(WindowSystem* system);
 /// A new window system over GLFW 3, independent of the current one.
 WindowSystem* NewGlfwWindowSystem();
+/// The host key code of GLFW 3 key value [key]; 0 for keys the host has no
+/// code for (Alt, F13 and up, the keypad).
+int GlfwKeyCode(int key);

@@ -1,7 +1,6 @@
 // The application framework: FixDataPath, what creating an App wires up,
 // the callbacks as the game sees them (drawing only inside OnRender), the
 // update rate, the clock and loading text from the data folder.
-#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include "framework/audio.h"
 #include "framework/graphics.h"
 #include "framework/input.h"
+#include "host/keycodes.h"
 #include "host/scripted_window.h"
 
 namespace fs = std::filesystem;
@@ -111,7 +111,7 @@ TEST_F(AppTest, CreatingTheAppCreatesTheHostAndHandsOutItsDevices) {
 
 TEST_F(AppTest, CallbacksReachTheGameAndDrawingWorksOnlyInsideRender) {
     new GameApp(&seen);
-    win.AtUpdate(2, [&] { win.TapKey(GLFW_KEY_W); });
+    win.AtUpdate(2, [&] { win.TapKey(KEY_W); });
     win.AtUpdate(5, [&] { win.Iconify(); });
     win.At(3.0, [&] {
         win.Restore();

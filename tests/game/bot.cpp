@@ -3,8 +3,6 @@
 // after each step: the collector may run inside any step.
 #include "tests/game/bot.h"
 
-#include <GLFW/glfw3.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -12,6 +10,7 @@
 #include "game/dialogue.h"
 #include "game/menus.h"
 #include "game/vehicle.h"
+#include "host/keycodes.h"
 
 namespace {
 
@@ -77,9 +76,9 @@ void BattleDriver::Click(int x, int y) {
 void BattleDriver::ClickButton(Int id) { Click(kButtonX, ButtonY(id)); }
 
 void BattleDriver::ShortcutArcade() {
-    h_.HoldKey(GLFW_KEY_LEFT_SHIFT);
-    h_.KeyHit(GLFW_KEY_S);
-    h_.ReleaseKey(GLFW_KEY_LEFT_SHIFT);
+    h_.HoldKey(KEY_LSHIFT);
+    h_.KeyHit(KEY_S);
+    h_.ReleaseKey(KEY_LSHIFT);
 }
 
 bool BattleDriver::Sliding() const {
@@ -266,7 +265,7 @@ BotGame Bot::Play(const Limits& limits) {
         }
         if (game->turns > limits.maxTurns && !result.resigned) {
             result.resigned = true;
-            h_.KeyHit(GLFW_KEY_L);
+            h_.KeyHit(KEY_L);
             continue;
         }
         if (!PlayOneUnit(game, result)) {

@@ -3,7 +3,6 @@
 #include "tests/game/harness.h"
 
 #include <GL/gl.h>
-#include <GLFW/glfw3.h>
 
 #include <csignal>
 

@@ -73,10 +73,10 @@ public:
     /// game sees the button down and then up: the click has been handled
     /// when this returns.
     void Click(int x, int y);
-    /// Presses window-library key [key] (GLFW_KEY_...), runs the update that
+    /// Presses host key [key] (KEY_..., host/keycodes.h), runs the update that
     /// sees the hit, and releases the key at the start of the next one.
     void KeyHit(int key);
-    /// Holds window-library key [key] down until ReleaseKey.
+    /// Holds host key [key] down until ReleaseKey.
     void HoldKey(int key);
     void ReleaseKey(int key);
 

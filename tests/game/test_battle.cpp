@@ -4,7 +4,6 @@
 // test opens the battle with Shift+S and arranges the field it needs between
 // two updates (the game thread waits while the test runs). Frames of the
 // pictures that matter go to <build>/frames/.
-#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +17,7 @@
 #include "game/game.h"
 #include "game/menus.h"
 #include "game/vehicle.h"
+#include "host/keycodes.h"
 #include "tests/game/bot.h"
 
 namespace {
@@ -161,7 +161,7 @@ TEST_F(BattleTest, WavesGrowFromTurnElevenWhenTheFirstBossArrives) {
         }
 
     // W clears the enemies; in turn 11 the next wave has two units.
-    h.KeyHit(GLFW_KEY_W);
+    h.KeyHit(KEY_W);
     ASSERT_EQ(Enemies(), 2);
     for (Vehicle* v : *g()->vehicles)
         if (!IsPlayerUnit(v)) {
@@ -394,7 +394,7 @@ TEST_F(BattleTest, FallenPilotsReturnWhenABossFalls) {
     Vehicle* raiden = Unit("raiden");
     d.ClickCell(10, 7);
     ASSERT_EQ(g()->selected.get(), raiden);
-    h.KeyHit(GLFW_KEY_K);
+    h.KeyHit(KEY_K);
     EXPECT_EQ(Pages(), std::vector<std::string>{"Emi is down!"});
     EXPECT_EQ(Unit("raiden"), nullptr);
     EXPECT_EQ(g()->downed->Count(), 1);
@@ -428,7 +428,7 @@ TEST_F(BattleTest, FallenPilotsReturnWhenABossFalls) {
 TEST_F(BattleTest, LostBattleShowsThreePagesThenReturnsToTheLevelSelect) {
     h.RunUpdates(1);
     Global<Game*> battle(g());
-    h.KeyHit(GLFW_KEY_L);
+    h.KeyHit(KEY_L);
     EXPECT_EQ(Pages(), (std::vector<std::string>{"Game over.", "Total Turns: 1", "Final Kills: 0"}));
     EXPECT_TRUE(battle->gameOver);
     h.RunUpdates(1);
@@ -483,7 +483,7 @@ TEST_F(BattleTest, EscapeClearsEveryPageAtOnce) {
     d.ClickCell(10, 7);
     d.ClickCell(10, 5);
     ASSERT_EQ(g()->dialogues->Count(), 2);
-    h.KeyHit(GLFW_KEY_ESCAPE);
+    h.KeyHit(KEY_ESCAPE);
     EXPECT_TRUE(g()->dialogues->IsEmpty());
     EXPECT_TRUE(g()->skipRequested);
     h.RunUpdates(1);

@@ -1,7 +1,6 @@
 // The level editor driven through the real game: Shift+E, picking from the
 // palette, painting by dragging, the palette keys, saving a level file and
 // keeping the level a save replaces.
-#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +15,7 @@
 
 #include "game/editor.h"
 #include "harness.h"
+#include "host/keycodes.h"
 
 namespace {
 
@@ -69,9 +69,9 @@ class EditorTest : public GameTest {
 protected:
     EditMode* OpenEditor() {
         h.RunUpdates(2);
-        h.HoldKey(GLFW_KEY_LEFT_SHIFT);
-        h.KeyHit(GLFW_KEY_E);
-        h.ReleaseKey(GLFW_KEY_LEFT_SHIFT);
+        h.HoldKey(KEY_LSHIFT);
+        h.KeyHit(KEY_E);
+        h.ReleaseKey(KEY_LSHIFT);
         h.RunUpdates(1);
         return h.State<EditMode>();
     }
@@ -83,7 +83,7 @@ protected:
     /// Presses S and returns what the save printed.
     std::string SaveAndRead() {
         testing::internal::CaptureStdout();
-        h.KeyHit(GLFW_KEY_S);
+        h.KeyHit(KEY_S);
         h.RunUpdates(1);
         return testing::internal::GetCapturedStdout();
     }
@@ -174,15 +174,15 @@ struct PaletteKeyCase {
 TEST_F(EditorTest, PaletteKeysAndTheirLimits) {
     ASSERT_NE(OpenEditor(), nullptr);
     const PaletteKeyCase cases[] = {
-        {"page down scrolls a row", GLFW_KEY_PAGE_DOWN, 0, 5, 1, 5},
-        {"page up at the top stays", GLFW_KEY_PAGE_UP, 0, 5, 0, 5},
-        {"page up scrolls back", GLFW_KEY_PAGE_UP, 3, 5, 2, 5},
-        {"end scrolls 18 rows", GLFW_KEY_END, 1, 5, 19, 5},
-        {"home near the top clamps", GLFW_KEY_HOME, 4, 5, 0, 5},
-        {"home far down scrolls 18 back", GLFW_KEY_HOME, 20, 5, 2, 5},
-        {"equals adds a column", GLFW_KEY_EQUAL, 0, 5, 0, 6},
-        {"minus removes a column", GLFW_KEY_MINUS, 0, 5, 0, 4},
-        {"minus at one column stays", GLFW_KEY_MINUS, 0, 1, 0, 1},
+        {"page down scrolls a row", KEY_PAGEDOWN, 0, 5, 1, 5},
+        {"page up at the top stays", KEY_PAGEUP, 0, 5, 0, 5},
+        {"page up scrolls back", KEY_PAGEUP, 3, 5, 2, 5},
+        {"end scrolls 18 rows", KEY_END, 1, 5, 19, 5},
+        {"home near the top clamps", KEY_HOME, 4, 5, 0, 5},
+        {"home far down scrolls 18 back", KEY_HOME, 20, 5, 2, 5},
+        {"equals adds a column", KEY_EQUALS, 0, 5, 0, 6},
+        {"minus removes a column", KEY_MINUS, 0, 5, 0, 4},
+        {"minus at one column stays", KEY_MINUS, 0, 1, 0, 1},
     };
     for (const auto& c : cases) {
         paletteScroll = c.scrollBefore;
@@ -205,7 +205,7 @@ TEST_F(EditorTest, SWritesTheLevelFileThatLoadsBackTheSameCells) {
     h.RunUpdates(1);
     h.Release();
     h.RunUpdates(1);
-    h.KeyHit(GLFW_KEY_S);
+    h.KeyHit(KEY_S);
     h.RunUpdates(1);
     ASSERT_TRUE(fs::exists(kSaved));
     std::string first = ReadFile(kSaved);
@@ -231,7 +231,7 @@ TEST_F(EditorTest, SWritesTheLevelFileThatLoadsBackTheSameCells) {
     EXPECT_EQ(loaded->GetTile(0, 1, 1), 3);
 
     // Saving again writes the same file again.
-    h.KeyHit(GLFW_KEY_S);
+    h.KeyHit(KEY_S);
     h.RunUpdates(1);
     EXPECT_EQ(ReadFile(kSaved), first);
     EXPECT_NE(h.State<EditMode>(), nullptr) << "saving leaves the screen as it is";

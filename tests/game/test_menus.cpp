@@ -3,12 +3,12 @@
 // cells, the tooltip, the credits, and the developer shortcuts. Each test
 // starts its own game (see harness.h); the battle and the editor are stood
 // in for by probe screens, so these tests depend on the menus alone.
-#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
 #include "framework/angelfont.h"
 #include "framework/random.h"
 #include "game/menus.h"
+#include "host/keycodes.h"
 #include "tests/game/harness.h"
 
 namespace {
@@ -60,9 +60,9 @@ protected:
     }
     /// Shift+[key], the developer shortcuts.
     void Shortcut(int key) {
-        h.HoldKey(GLFW_KEY_LEFT_SHIFT);
+        h.HoldKey(KEY_LSHIFT);
         h.KeyHit(key);
-        h.ReleaseKey(GLFW_KEY_LEFT_SHIFT);
+        h.ReleaseKey(KEY_LSHIFT);
     }
     /// Runs until the fade of the last screen change is over.
     void FinishFade() { h.RunUpdates(std::max(0, 2 * kFadeUpdates - fadeFrame)); }
@@ -251,7 +251,7 @@ TEST_F(MenuTest, LevelCellsStartTheirMissionAndOnlyTheTopRowPlays) {
             EXPECT_EQ(h.CurrentState(), before.get()) << c.x << "," << c.y;
         } else {
             EXPECT_EQ(previousState.get(), before.get());
-            Shortcut(GLFW_KEY_P);  // back to a level select
+            Shortcut(KEY_P);  // back to a level select
         }
     }
     EXPECT_EQ(arcadeAsked, 0);
@@ -357,29 +357,29 @@ TEST_F(MenuTest, ShortcutsSwitchScreensWithoutAFade) {
     Global<GameState*> fadingFrom = previousState.get();
 
     // P needs Shift.
-    h.KeyHit(GLFW_KEY_P);
+    h.KeyHit(KEY_P);
     EXPECT_NE(h.State<Credits>(), nullptr);
     Int fade = fadeFrame;
 
     // Shift+P during the fade: a new level select, and the fade runs on.
-    Shortcut(GLFW_KEY_P);
+    Shortcut(KEY_P);
     EXPECT_NE(h.State<LevelSelect>(), nullptr);
     EXPECT_EQ(previousState.get(), fadingFrom.get());
     EXPECT_EQ(fadeFrame, fade + 1);
 
-    Shortcut(GLFW_KEY_S);
+    Shortcut(KEY_S);
     EXPECT_EQ(arcadeAsked, 1);
     EXPECT_EQ(h.State<LevelSelect>(), nullptr);
     EXPECT_EQ(previousState.get(), fadingFrom.get());
 
-    Shortcut(GLFW_KEY_E);
+    Shortcut(KEY_E);
     EXPECT_EQ(editorAsked, 1);
     EXPECT_EQ(fadeFrame, fade + 3);
 
     // Right Shift works as well.
-    h.HoldKey(GLFW_KEY_RIGHT_SHIFT);
-    h.KeyHit(GLFW_KEY_P);
-    h.ReleaseKey(GLFW_KEY_RIGHT_SHIFT);
+    h.HoldKey(KEY_RSHIFT);
+    h.KeyHit(KEY_P);
+    h.ReleaseKey(KEY_RSHIFT);
     EXPECT_NE(h.State<LevelSelect>(), nullptr);
 }
 
@@ -388,8 +388,8 @@ TEST_F(MenuTest, ShortcutToAScreenThatDoesNotExistDoesNothing) {
     newLevelEditor = [] { return static_cast<GameState*>(nullptr); };
     FinishFade();
     Global<GameState*> levelSelect = h.CurrentState();
-    Shortcut(GLFW_KEY_S);
-    Shortcut(GLFW_KEY_E);
+    Shortcut(KEY_S);
+    Shortcut(KEY_E);
     h.Click(kArcadeX, kArcadeY);
     EXPECT_EQ(h.CurrentState(), levelSelect.get());
     EXPECT_GE(fadeFrame, 2 * kFadeUpdates);

@@ -4,7 +4,6 @@
 // back to the level select; Escape in the opening cutscene drops its pages
 // and places its units at once. Frames of a cutscene and of the first wave
 // are captured to <build>/frames/ for looking at.
-#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +13,7 @@
 #include "game/menus.h"
 #include "game/mission.h"
 #include "game/vehicle.h"
+#include "host/keycodes.h"
 #include "tests/game/bot.h"
 
 namespace {
@@ -56,7 +56,7 @@ protected:
     static bool WaveWithTargets(Game* game, int key) {
         if (game->mission->InCutscene()) return false;
         for (Vehicle* v : *game->vehicles)
-            if (IsPlayerUnit(v) == (key == GLFW_KEY_L)) return true;
+            if (IsPlayerUnit(v) == (key == KEY_L)) return true;
         return false;
     }
 
@@ -110,7 +110,7 @@ TEST_P(MissionPlay, WinningEveryWaveClosesTheStoryAndReturnsToTheLevelSelect) {
     ASSERT_GE(mission->sections.Length(), 2);
     ASSERT_GT(mission->winCommands.Length(), 0);
 
-    Playthrough run = Play(GLFW_KEY_W);
+    Playthrough run = Play(KEY_W);
     ASSERT_TRUE(run.ended) << "still in the battle after " << run.pages.size() << " pages";
     // Every section ran, every win command ran, no lose command did.
     EXPECT_EQ(mission->currentSection, mission->sections.Length());
@@ -131,7 +131,7 @@ TEST_P(MissionPlay, LosingTheFirstWaveRunsTheLoseLinesAndReturnsToTheLevelSelect
     ASSERT_NE(game.get(), nullptr);
     ASSERT_GT(mission->loseCommands.Length(), 0);
 
-    Playthrough run = Play(GLFW_KEY_L);
+    Playthrough run = Play(KEY_L);
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(mission->loseIndex, mission->loseCommands.Length());
     EXPECT_EQ(mission->winIndex, 0);
@@ -160,7 +160,7 @@ TEST_P(MissionPlay, EscapeInTheOpeningCutsceneShowsNoPageAndPlacesItsUnits) {
     h.Capture("mission" + std::to_string(n) + "_cutscene.png");
     EXPECT_TRUE(game->vehicles->IsEmpty());
 
-    h.KeyHit(GLFW_KEY_ESCAPE);
+    h.KeyHit(KEY_ESCAPE);
     EXPECT_TRUE(game->dialogues->IsEmpty());
     EXPECT_EQ(game->vehicles->Count(), spawns);
     EXPECT_FALSE(mission->InCutscene()) << "stopped at the first wave";

@@ -1,13 +1,13 @@
 // The rules' drawing in the running game: the reachable area of a selected
 // unit over the map, the units with their action markers, and a dialogue
 // page. Frames are captured to <build>/frames/ for looking at.
-#include <GLFW/glfw3.h>
 
 #include "game/astar.h"
 #include "game/dialogue.h"
 #include "game/game.h"
 #include "game/menus.h"
 #include "game/vehicle.h"
+#include "host/keycodes.h"
 #include "tests/game/harness.h"
 
 namespace {
@@ -22,9 +22,9 @@ protected:
     }
     /// Opens the arcade battle with the developer shortcut and lets its fade end.
     Game* OpenArcade() {
-        h.HoldKey(GLFW_KEY_LEFT_SHIFT);
-        h.KeyHit(GLFW_KEY_S);
-        h.ReleaseKey(GLFW_KEY_LEFT_SHIFT);
+        h.HoldKey(KEY_LSHIFT);
+        h.KeyHit(KEY_S);
+        h.ReleaseKey(KEY_LSHIFT);
         h.RunUpdates(90);
         return h.State<Game>();
     }

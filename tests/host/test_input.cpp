@@ -1,4 +1,4 @@
-// The input device: the translation of every GLFW 3 key value, key states
+// The input device: the GLFW window's translation of every GLFW 3 key value, key states
 // with hit counts and the logical Shift and Control, the character queue,
 // editing characters, and the polled mouse and joystick.
 #include <GLFW/glfw3.h>
@@ -7,7 +7,9 @@
 #include <map>
 
 #include "host/input.h"
+#include "host/keycodes.h"
 #include "host/scripted_window.h"
+#include "host/window.h"
 
 namespace {
 
@@ -54,30 +56,30 @@ TEST(InputKeyTable, EveryGlfwKeyValueTranslates) {
     std::map<int, Int> expected = ExpectedKeyCodes();
     for (int key = GLFW_KEY_UNKNOWN; key <= GLFW_KEY_LAST + 10; ++key) {
         auto it = expected.find(key);
-        EXPECT_EQ(vivaInput::TranslateKey(key), it == expected.end() ? 0 : it->second) << "GLFW key " << key;
+        EXPECT_EQ(GlfwKeyCode(key), it == expected.end() ? 0 : it->second) << "GLFW key " << key;
     }
 }
 
 TEST_F(InputTest, EveryTranslatedKeyIsOneHitAndDownUntilReleased) {
-    // Keys reach the state through the callback path, not only the table.
+    // Keys reach the state as the GLFW window reports them: translated by its table.
     for (auto [key, code] : ExpectedKeyCodes()) {
         if (key == '"' || key == '~') continue;
-        in->OnKey(key, true);
+        in->OnKey(GlfwKeyCode(key), true);
         EXPECT_EQ(in->KeyDown(code), 1) << "GLFW key " << key;
         EXPECT_EQ(in->KeyHit(code), 1) << "GLFW key " << key;
-        in->OnKey(key, false);
+        in->OnKey(GlfwKeyCode(key), false);
         EXPECT_EQ(in->KeyDown(code), 0) << "GLFW key " << key;
         Update();
     }
     // Ignored keys change nothing.
     for (int key : {GLFW_KEY_LEFT_ALT, GLFW_KEY_F13, GLFW_KEY_KP_5, GLFW_KEY_WORLD_1, GLFW_KEY_UNKNOWN})
-        in->OnKey(key, true);
+        in->OnKey(GlfwKeyCode(key), true);
     for (Int code = 0; code < 512; ++code) EXPECT_EQ(in->keyStates[code], 0) << "code " << code;
 }
 
 TEST_F(InputTest, PressAndReleaseBetweenUpdatesIsAHitWithoutDown) {
-    in->OnKey(GLFW_KEY_A, true);
-    in->OnKey(GLFW_KEY_A, false);
+    in->OnKey(KEY_A, true);
+    in->OnKey(KEY_A, false);
     EXPECT_EQ(in->KeyHit(65), 1);
     EXPECT_EQ(in->KeyDown(65), 0);
     Update();
@@ -85,16 +87,16 @@ TEST_F(InputTest, PressAndReleaseBetweenUpdatesIsAHitWithoutDown) {
 }
 
 TEST_F(InputTest, HeldKeyHitsOnceButRepeatsQueueEditingCharacters) {
-    in->OnKey(GLFW_KEY_BACKSPACE, true);
-    in->OnKey(GLFW_KEY_BACKSPACE, true);  // auto-repeat
-    in->OnKey(GLFW_KEY_BACKSPACE, true);
+    in->OnKey(KEY_BACKSPACE, true);
+    in->OnKey(KEY_BACKSPACE, true);  // auto-repeat
+    in->OnKey(KEY_BACKSPACE, true);
     EXPECT_EQ(in->KeyHit(8), 1);
     EXPECT_EQ(in->GetChar(), 8);
     EXPECT_EQ(in->GetChar(), 8);
     EXPECT_EQ(in->GetChar(), 8);
     EXPECT_EQ(in->GetChar(), 0);
     Update();
-    in->OnKey(GLFW_KEY_BACKSPACE, true);
+    in->OnKey(KEY_BACKSPACE, true);
     EXPECT_EQ(in->KeyHit(8), 0) << "a repeat is not a new hit";
     EXPECT_EQ(in->KeyDown(8), 1);
     EXPECT_EQ(in->GetChar(), 8);
@@ -105,25 +107,25 @@ TEST_F(InputTest, EditingKeysQueueTheirCharactersAndLettersComeFromTheCharCallba
         int key;
         Int chr;
     } cases[] = {
-        {GLFW_KEY_BACKSPACE, 8},          {GLFW_KEY_TAB, 9},
-        {GLFW_KEY_ENTER, 13},             {GLFW_KEY_ESCAPE, 27},
-        {GLFW_KEY_PAGE_UP, 33 + 65536},   {GLFW_KEY_PAGE_DOWN, 34 + 65536},
-        {GLFW_KEY_END, 35 + 65536},       {GLFW_KEY_HOME, 36 + 65536},
-        {GLFW_KEY_LEFT, 37 + 65536},      {GLFW_KEY_UP, 38 + 65536},
-        {GLFW_KEY_RIGHT, 39 + 65536},     {GLFW_KEY_DOWN, 40 + 65536},
-        {GLFW_KEY_INSERT, 45 + 65536},    {GLFW_KEY_DELETE, 127},
-        {GLFW_KEY_A, 0},                  {GLFW_KEY_SPACE, 0},
-        {GLFW_KEY_F1, 0},                 {GLFW_KEY_LEFT_SHIFT, 0},
+        {KEY_BACKSPACE, 8},          {KEY_TAB, 9},
+        {KEY_ENTER, 13},             {KEY_ESCAPE, 27},
+        {KEY_PAGEUP, 33 + 65536},   {KEY_PAGEDOWN, 34 + 65536},
+        {KEY_END, 35 + 65536},       {KEY_HOME, 36 + 65536},
+        {KEY_LEFT, 37 + 65536},      {KEY_UP, 38 + 65536},
+        {KEY_RIGHT, 39 + 65536},     {KEY_DOWN, 40 + 65536},
+        {KEY_INSERT, 45 + 65536},    {KEY_DELETE, 127},
+        {KEY_A, 0},                  {KEY_SPACE, 0},
+        {KEY_F1, 0},                 {KEY_LSHIFT, 0},
     };
     for (const Case& c : cases) {
         in->OnKey(c.key, true);
-        EXPECT_EQ(in->GetChar(), c.chr) << "GLFW key " << c.key;
+        EXPECT_EQ(in->GetChar(), c.chr) << "key " << c.key;
         in->OnKey(c.key, false);
-        EXPECT_EQ(in->GetChar(), 0) << "release of GLFW key " << c.key;
+        EXPECT_EQ(in->GetChar(), 0) << "release of key " << c.key;
         Update();
     }
     // Typing 'a': the key gives code 65 one hit, the character comes separately.
-    in->OnKey(GLFW_KEY_A, true);
+    in->OnKey(KEY_A, true);
     in->OnChar('a');
     EXPECT_EQ(in->KeyHit(65), 1);
     EXPECT_EQ(in->GetChar(), 97);
@@ -134,8 +136,8 @@ TEST_F(InputTest, LogicalShiftAndControlFollowBothPhysicalKeys) {
     struct Side {
         int left, right;
         Int logical;
-    } sides[] = {{GLFW_KEY_LEFT_SHIFT, GLFW_KEY_RIGHT_SHIFT, 16},
-                 {GLFW_KEY_LEFT_CONTROL, GLFW_KEY_RIGHT_CONTROL, 17}};
+    } sides[] = {{KEY_LSHIFT, KEY_RSHIFT, 16},
+                 {KEY_LCONTROL, KEY_RCONTROL, 17}};
     for (const Side& s : sides) {
         in->OnKey(s.left, true);
         in->OnKey(s.right, true);
@@ -175,8 +177,8 @@ TEST_F(InputTest, CodeRangeAndTouchReadTheMouseButton) {
 
 TEST_F(InputTest, HitCountSaturatesInsteadOfSettingTheDownFlag) {
     for (int i = 0; i < 300; ++i) {
-        in->OnKey(GLFW_KEY_X, true);
-        in->OnKey(GLFW_KEY_X, false);
+        in->OnKey(KEY_X, true);
+        in->OnKey(KEY_X, false);
     }
     EXPECT_EQ(in->KeyHit(88), 255);
     EXPECT_EQ(in->KeyDown(88), 0);

@@ -2,7 +2,7 @@
 // its catch-up limit, suspension on iconify, focus changes, event-driven
 // mode, the hand-over from timed to event-driven mode, what input the
 // updates see, and frames captured from the real OpenGL context.
-#include <GLFW/glfw3.h>
+#include <GL/gl.h>
 
 #include <cmath>
 #include <cstdio>
@@ -14,6 +14,7 @@
 #include <stb/stb_image.h>
 #pragma GCC diagnostic pop
 
+#include "host/keycodes.h"
 #include "tests/host/test_loop_app.h"
 
 using looptest::LoopTest;
@@ -47,7 +48,7 @@ TEST_F(LoopTest, StallRunsSevenUpdatesThenDropsTheBacklog) {
         if (rec.updateTimes.size() == 10 && !stalled) {
             stalled = true;
             win.Advance(1.0);  // this frame took a whole second
-            win.KeyPress(GLFW_KEY_SPACE);
+            win.KeyPress(KEY_SPACE);
         }
     };
     std::vector<std::pair<Int, Int>> space;  // (KeyHit, KeyDown) per update
@@ -107,7 +108,7 @@ TEST_F(LoopTest, RateZeroInsideAnUpdateEndsTheBatchAndSwitchesToEventMode) {
             win.Advance(0.5);  // a backlog that would otherwise be caught up
         }
     };
-    win.At(10.0, [&] { win.KeyPress(GLFW_KEY_A); });
+    win.At(10.0, [&] { win.KeyPress(KEY_A); });
     Run();
 
     // The batch ends at once but its frame renders; then one frame at the
@@ -123,7 +124,7 @@ TEST_F(LoopTest, EventModeRendersPerBatchOfEventsAndNeverUpdates) {
         win.Press(0);
         win.Release(0);
     });
-    win.At(2.0, [&] { win.KeyPress(GLFW_KEY_B); });
+    win.At(2.0, [&] { win.KeyPress(KEY_B); });
     Run();
 
     // First frame, the frame before the first wait, then one per batch.
