@@ -1,8 +1,9 @@
-// The battle controller: the arcade and mission set-ups, the update with its
-// one priority per update (a page, the script's cutscene, a sliding unit, the
-// player's orders, one enemy's move, the turn change), the mouse orders, the
-// computer's approach or retreat, arcade waves and bosses, the repair of the
-// squad and the end of a battle. Unit rules live in vehicle, the reachable
+// The battle controller: the arcade and mission set-ups, the update as a
+// priority list of phases (developer keys, a page, the script's cutscene, the
+// sweep of the fallen and the sliding units, arcade waves, the turn change,
+// one enemy's move, the player's orders), the computer's approach or retreat,
+// bosses, the repair of the squad, the end of a battle, and what each frame
+// decides for the updates after it. Unit rules live in vehicle, the reachable
 // area in astar; the drawing of this screen is in battle_render.
 #include <cmath>
 
@@ -54,6 +55,9 @@ void MoveEnemy(Game* game, Vehicle* e) {
     for (AStarNode* node : *reach->nodes) {
         if (node->x == e->x && node->y == e->y) continue;
         Float distance = node->NearestPlayerDistance();
+        // The retreat compares whole cells, so a node a fraction of a cell
+        // further away is no better; distances are whole today, and the
+        // truncation keeps the rule should they ever not be.
         if (!retreat || static_cast<Float>(FloatToInt(distance)) > retreatDistance) {
             retreat = node;
             retreatDistance = distance;
@@ -219,147 +223,219 @@ Int Game::RestoreSquad() {
     return 0;
 }
 
-// ---- the update ----------------------------------------------------------------
+// ---- what a frame decides ---------------------------------------------------------
 
-Int Game::OnUpdate() {
-    // Developer keys act in every state, pages included.
-    if (KeyHit(KEY_W))
-        for (Vehicle* v : vehicles->ToArray())
-            if (!IsPlayerUnit(v)) vehicles->Remove(v);
-    if (KeyHit(KEY_L))
-        for (Vehicle* v : vehicles->ToArray())
-            if (IsPlayerUnit(v)) vehicles->Remove(v);
-    if (KeyHit(KEY_K) && selected) selected->hp = 0;
+Array<Int> MouseCell(Game* game) {
+    if (TileEditorLevel* map = game->level) return map->PixelToTile(gameMouseX, gameMouseY);
+    return Array<Int>{0, 0};
+}
 
-    skipRequested = false;
-    if (KeyHit(KEY_ESCAPE)) {
-        skipRequested = true;
-        dialogues->Clear();
+Int DecideFrame(Game* game) {
+    Bool fieldShown = !game->mission || !game->mission->InCutscene();
+    if (fieldShown) {
+        Array<Int> cell = MouseCell(game);
+        game->hovered = nullptr;
+        for (Vehicle* v : *game->vehicles)
+            if (v->x == cell[0] && v->y == cell[1]) game->hovered = v;
     }
+    // Orders are taken only in the player phase, with no close-up and no
+    // unit under the mouse.
+    Bool usable = game->dialogues->IsEmpty() && fieldShown && !game->hovered && !game->attacker &&
+                  game->PlayerHasActionsLeft();
+    for (Button* button : *game->buttons) button->hidden = !usable;
+    return 0;
+}
 
-    // While a page shows, only the page moves.
-    if (!dialogues->IsEmpty()) {
-        Dialogue* page = dialogues->First();
+// ---- the update ----------------------------------------------------------------
+//
+// One update is a priority list: each phase below either acts, and ends the
+// update, or lets the next one look. The order is the battle's: a page
+// before the script, the script before any unit, a sliding unit before any
+// decision, then the turn change, the enemy phase and the player's orders.
+
+namespace {
+
+/// What the sweep found out about the units that are still on the field.
+struct SweepCounts {
+    Int enemiesAlive = 0;
+    Int playerPending = 0;
+    Int enemiesPending = 0;
+};
+
+/// W removes the enemies, L the squad, K downs the selected unit. These keys
+/// act in every state, pages included, and never end the update.
+void DeveloperKeys(Game* game) {
+    List<Vehicle*>* units = game->vehicles;
+    if (KeyHit(KEY_W))
+        for (Vehicle* v : units->ToArray())
+            if (!IsPlayerUnit(v)) units->Remove(v);
+    if (KeyHit(KEY_L))
+        for (Vehicle* v : units->ToArray())
+            if (IsPlayerUnit(v)) units->Remove(v);
+    if (KeyHit(KEY_K) && game->selected) game->selected->hp = 0;
+}
+
+/// Escape empties the pages and asks the script to skip; while a page shows,
+/// only the page moves. True while a page shows.
+Bool PagePhase(Game* game) {
+    game->skipRequested = false;
+    if (KeyHit(KEY_ESCAPE)) {
+        game->skipRequested = true;
+        game->dialogues->Clear();
+    }
+    if (!game->dialogues->IsEmpty()) {
+        Dialogue* page = game->dialogues->First();
         page->Tick();
-        if (mouseState == kMouseClicked && page->Advance()) dialogues->RemoveFirst();
-        return 0;
+        if (mouseState == kMouseClicked && page->Advance()) game->dialogues->RemoveFirst();
+        return true;
     }
     // Every message of the last attack has been read: the close-up ends.
-    attacker = nullptr;
-    defender = nullptr;
+    game->attacker = nullptr;
+    game->defender = nullptr;
+    return false;
+}
 
-    if (Mission* script = mission) {
-        script->Run();
-        if (script->InCutscene()) return 0;
-    }
+/// Runs a mission's script. True while its cutscene runs.
+Bool ScriptPhase(Game* game) {
+    Mission* script = game->mission;
+    if (!script) return false;
+    script->Run();
+    return script->InCutscene();
+}
 
-    // Sweep the fallen and find out who can still act; nothing is decided
-    // while a unit slides, so units after a sliding one wait for it.
-    Int enemiesAlive = 0, playerPending = 0, enemiesPending = 0;
-    for (Vehicle* u : vehicles->ToArray()) {
+/// Takes the fallen off the field and counts who can still act into
+/// [counts]. True while a unit slides: nothing is decided then, and units
+/// after the sliding one wait for it, even fallen ones.
+Bool SweepPhase(Game* game, SweepCounts& counts) {
+    for (Vehicle* u : game->vehicles->ToArray()) {
         Bool enemy = !IsPlayerUnit(u);
         if (u->hp < 1) {
             QueuePage(u->DisplayName() + String(" is down!"));
             if (enemy) {
-                kills += 1;
+                game->kills += 1;
                 if (u->IsBoss()) {
                     QueuePage(String("Boss vehicle destroyed!"));
-                    RestoreSquad();
+                    game->RestoreSquad();
                 }
             }
-            vehicles->Remove(u);
+            game->vehicles->Remove(u);
             // A fallen unit can take no more orders.
-            if (u == selected.get()) ClearSelection();
-            if (u->data->faction == kFactionJsf) downed->AddLast(u);
+            if (u == game->selected.get()) game->ClearSelection();
+            if (u->data->faction == kFactionJsf) game->downed->AddLast(u);
             continue;
         }
-        if (enemy) ++enemiesAlive;
-        if (u->UpdateMovement()) return 0;
+        if (enemy) ++counts.enemiesAlive;
+        if (u->UpdateMovement()) return true;
         if (!u->IsOutOfMoves() || !u->done) {
-            if (enemy) ++enemiesPending;
-            else ++playerPending;
+            if (enemy) ++counts.enemiesPending;
+            else ++counts.playerPending;
         }
     }
+    return false;
+}
 
-    if (arcade) {
-        if (gameOver) {
-            ChangeState(NewLevelSelect());
-            return 0;
-        }
-        if (CheckBattleResult() == kBattleLost) {
-            QueuePage(String("Game over."));
-            QueuePage(String("Total Turns: ") + String(turns));
-            QueuePage(String("Final Kills: ") + String(kills));
-            gameOver = true;
-            return 0;
-        }
-        if (enemiesAlive == 0) {
-            Int waveSize = static_cast<Int>(std::ceil(turns / static_cast<double>(kTurnsPerStage)));
-            for (Int i = 0; i < waveSize; ++i)
-                if (Vehicle* unit = SpawnArcadeEnemy(false)) vehicles->AddLast(unit);
-        }
+/// Arcade battles only: leaves once the final pages are read, ends the
+/// battle when the squad is lost, and sends a new wave whenever no enemy is
+/// alive. True when the battle ended or left in this update.
+Bool WavePhase(Game* game, const SweepCounts& counts) {
+    if (!game->arcade) return false;
+    if (game->gameOver) {
+        ChangeState(NewLevelSelect());
+        return true;
     }
-
-    if (playerPending == 0) {
-        if (enemiesPending == 0) {
-            for (Vehicle* v : *vehicles) v->ResetTurn();
-            turns += 1;
-            if (arcade && turns % kTurnsPerStage == 1)
-                if (Vehicle* boss = SpawnArcadeEnemy(true)) vehicles->AddLast(boss);
-            return 0;
-        }
-        // One enemy moves per update; the ones out of moves fire on the way.
-        for (Vehicle* e : vehicles->ToArray()) {
-            if (IsPlayerUnit(e) || e->hp < 1) continue;
-            if (!e->IsOutOfMoves()) {
-                MoveEnemy(this, e);
-                return 0;
-            }
-            e->AttackBestTarget();
-        }
+    if (game->CheckBattleResult() == kBattleLost) {
+        QueuePage(String("Game over."));
+        QueuePage(String("Total Turns: ") + String(game->turns));
+        QueuePage(String("Final Kills: ") + String(game->kills));
+        game->gameOver = true;
+        return true;
     }
-
-    if (mouseState != kMouseClicked) return 0;
-
-    Int cx = 0, cy = 0;
-    if (level) {
-        Array<Int> cell = level->PixelToTile(gameMouseX, gameMouseY);
-        cx = cell[0];
-        cy = cell[1];
+    if (counts.enemiesAlive == 0) {
+        Int waveSize = static_cast<Int>(std::ceil(game->turns / static_cast<double>(kTurnsPerStage)));
+        for (Int i = 0; i < waveSize; ++i)
+            if (Vehicle* unit = SpawnArcadeEnemy(false)) game->vehicles->AddLast(unit);
     }
+    return false;
+}
 
-    // A click on a unit: attack an enemy, or select or deselect a player unit.
+/// Nobody can act any more: every unit gets a fresh turn, and every tenth
+/// turn of an arcade battle brings a boss. True when a new turn began.
+Bool TurnPhase(Game* game, const SweepCounts& counts) {
+    if (counts.playerPending != 0 || counts.enemiesPending != 0) return false;
+    for (Vehicle* v : *game->vehicles) v->ResetTurn();
+    game->turns += 1;
+    if (game->arcade && game->turns % kTurnsPerStage == 1)
+        if (Vehicle* boss = SpawnArcadeEnemy(true)) game->vehicles->AddLast(boss);
+    return true;
+}
+
+/// The squad is spent and some enemy is not: one enemy moves per update, and
+/// the ones out of moves on the way fire. True when an enemy moved.
+Bool EnemyPhase(Game* game, const SweepCounts& counts) {
+    if (counts.playerPending != 0) return false;
+    for (Vehicle* e : game->vehicles->ToArray()) {
+        if (IsPlayerUnit(e) || e->hp < 1) continue;
+        if (!e->IsOutOfMoves()) {
+            MoveEnemy(game, e);
+            return true;
+        }
+        e->AttackBestTarget();
+    }
+    return false;
+}
+
+/// A click of the player: on a unit, an attack, a selection or a
+/// deselection; on a reachable cell, the way there, and on the second click
+/// the walk.
+void OrderPhase(Game* game) {
+    if (mouseState != kMouseClicked) return;
+
+    Array<Int> cell = MouseCell(game);
+    Int cx = cell[0], cy = cell[1];
+
     Bool hitUnit = false;
-    for (Vehicle* u : vehicles->ToArray()) {
+    for (Vehicle* u : game->vehicles->ToArray()) {
         if (u->x != cx || u->y != cy) continue;
         hitUnit = true;
         if (!IsPlayerUnit(u)) {
-            if (selected && !selected->done) {
-                selected->Attack(u);
-                ClearSelection();
+            if (Vehicle* unit = game->selected; unit && !unit->done) {
+                unit->Attack(u);
+                game->ClearSelection();
             }
-            return 0;
+            return;
         }
-        if (u->done && u->IsOutOfMoves()) return 0;
-        if (u == selected.get()) {
-            ClearSelection();
+        // Spent units cannot be selected.
+        if (u->done && u->IsOutOfMoves()) return;
+        if (u == game->selected.get()) {
+            game->ClearSelection();
         } else {
-            selected = u;
-            area = new AStarPath(u->x, u->y, u->movePoints, BuildBlockedGrid(u));
+            game->selected = u;
+            game->area = new AStarPath(u->x, u->y, u->movePoints, game->BuildBlockedGrid(u));
         }
     }
-    if (hitUnit || !selected || !area) return 0;
+    if (hitUnit || !game->selected || !game->area) return;
 
-    // A click on a reachable cell shows the way there; a second click on it walks.
-    for (AStarNode* node : area->nodes->ToArray()) {
+    for (AStarNode* node : game->area->nodes->ToArray()) {
         if (node->x != cx || node->y != cy) continue;
-        if (node == pendingNode.get()) {
-            selected->FollowPath(node);
-            ClearSelection();
+        if (node == game->pendingNode.get()) {
+            game->selected->FollowPath(node);
+            game->ClearSelection();
         } else {
-            pendingNode = node;
+            game->pendingNode = node;
         }
     }
+}
+
+}  // namespace
+
+Int Game::OnUpdate() {
+    DeveloperKeys(this);
+    if (PagePhase(this) || ScriptPhase(this)) return 0;
+    SweepCounts counts;
+    if (SweepPhase(this, counts) || WavePhase(this, counts) || TurnPhase(this, counts) ||
+        EnemyPhase(this, counts))
+        return 0;
+    OrderPhase(this);
     return 0;
 }
 

@@ -1,8 +1,8 @@
 // The drawing of the battle screen: scenery, the map, the units, the selected
 // unit's reach and reachable area, the planned way, the side panel of the
 // unit under the mouse, the attack prediction, the combat close-up and the
-// current page. Drawing also decides whether the screen's buttons can be used
-// this frame and finds the unit under the mouse, which the rules read.
+// current page. What a frame decides for the rules (the unit under the mouse,
+// whether the buttons take clicks) is DecideFrame's, called first.
 #include <cmath>
 #include <utility>
 
@@ -132,7 +132,7 @@ void DrawWay(AStarNode* node) {
 }  // namespace
 
 Int Game::OnRender() {
-    for (Button* button : *buttons) button->hidden = true;
+    DecideFrame(this);
     Cls(0, 0, 0);
     DrawCentred(background, 400, 240);
     DrawCentred(midground, 400, 240);
@@ -148,28 +148,17 @@ Int Game::OnRender() {
         }
     }
     DrawCombatScene();
-
-    if (dialogues->IsEmpty()) {
-        // Orders are taken only in the player phase, with no close-up and no
-        // unit under the mouse.
-        Bool usable = !cutscene && !hovered && !attacker && PlayerHasActionsLeft();
-        for (Button* button : *buttons) button->hidden = !usable;
-    } else {
-        dialogues->First()->Draw();
-    }
+    if (!dialogues->IsEmpty()) dialogues->First()->Draw();
     return 0;
 }
 
 Int Game::DrawBattlefield() {
     SetColor(255, 255, 255);
-    Int hoverX = 0, hoverY = 0;
     if (level) {
         if (level->layoutImage) DrawImage(level->layoutImage, 0, 0);
         else level->Draw(0, 0);
-        Array<Int> cell = level->PixelToTile(gameMouseX, gameMouseY);
-        hoverX = cell[0];
-        hoverY = cell[1];
     }
+    Array<Int> hover = MouseCell(this);
 
     for (Vehicle* v : *vehicles) v->Draw();
     if (area)
@@ -183,12 +172,8 @@ Int Game::DrawBattlefield() {
     }
 
     DrawImage(sidebarImage, kSidebarX, 0);
-    hovered = nullptr;
-    for (Vehicle* v : *vehicles) {
-        if (v->x != hoverX || v->y != hoverY) continue;
-        hovered = v;
-        DrawPanel(v);
-    }
+    for (Vehicle* v : *vehicles)
+        if (v->x == hover[0] && v->y == hover[1]) DrawPanel(v);
 
     DrawWay(pendingNode);
     for (Vehicle* v : *vehicles) v->Draw();

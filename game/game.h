@@ -64,7 +64,7 @@ public:
     Ref<AStarNode> pendingNode;
     /// The reachable area of selected.
     Ref<AStarPath> area;
-    /// The unit under the mouse, found while drawing.
+    /// The unit under the mouse, found by each frame (DecideFrame).
     Ref<Vehicle> hovered;
     /// Grid overlay toggled by the "Grid" button.
     Bool showGrid = false;
@@ -106,6 +106,16 @@ public:
 /// The battle being played; units, pages, nodes and mission commands reach it
 /// only through this. Set by the set-ups and never cleared.
 extern Global<Game*> currentGame;
+
+/// The cell under the mouse, as the last render saw it: (0, 0) while the
+/// battle has no level.
+Array<Int> MouseCell(Game* game);
+/// The decisions each frame of the battle screen takes for the updates that
+/// follow it: [hovered] becomes the unit under the mouse (only while the field
+/// is shown, that is outside cutscenes), and the buttons take clicks only in
+/// the player phase with no page, no close-up and no unit under the mouse.
+/// The render calls this before drawing; the rules never draw to get it.
+Int DecideFrame(Game* game);
 
 /// A new arcade enemy on a random edge cell: a boss when [boss], else a wave
 /// unit; null when its vehicle is missing from the table. The caller appends it.
