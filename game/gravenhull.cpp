@@ -194,7 +194,8 @@ Int GravenHullGame::OnUpdate() {
 
     currentState->Update();
 
-    // Developer shortcuts: straight to a screen, without a fade.
+    // Developer shortcuts: straight to a screen, without a fade. A hook that
+    // makes no screen (see menus.h) leaves the current one.
     if (KeyDown(KEY_SHIFT)) {
         if (KeyHit(KEY_E))
             if (GameState* editor = newLevelEditor()) currentState = editor;

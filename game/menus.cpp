@@ -106,9 +106,9 @@ Int Credits::OnRender() {
     return 0;
 }
 
-// ---- screens other modules provide --------------------------------------------
-// Placeholders until the battle screen and the level editor land: their
-// developers replace these bodies with the set-ups of the new screens.
+// ---- the screens the level select starts ------------------------------------
+// The set-ups of the battle and the editor, behind hooks that tests point at
+// probes.
 
 namespace {
 

@@ -41,11 +41,12 @@ public:
 /// A level select screen set up with its buttons.
 LevelSelect* NewLevelSelect();
 
-// ---- screens other modules provide ----------------------------------------
+// ---- the screens the level select starts -----------------------------------
 // The level cells, the "Arcade" button and the developer shortcuts start the
-// battle and the editor through these. Each makes the new screen, set up and
-// ready for ChangeState, or returns null while that screen does not exist
-// yet; the caller then does nothing. Tests may point them at probes.
+// battle and the editor through these hooks, so that tests can point them at
+// probes. Each makes the new screen, set up and ready for ChangeState. A hook
+// may also make none (a probe standing for a screen a test leaves out): it
+// returns null and the caller stays where it is.
 
 /// Makes a new battle screen with the arcade set-up.
 extern GameState* (*newArcadeBattle)();

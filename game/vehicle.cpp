@@ -128,7 +128,8 @@ Int Vehicle::ResetTurn() {
 
 String Vehicle::DisplayName() {
     if (pilot->id == kNoPilotId) return data->displayName;
-    if (pilot->id > 3) return pilot->displayName;
+    // Rows 0 to 3 are the factions' anonymous pilots: they go by their vehicle.
+    if (pilot->id > kLastFactionPilotId) return pilot->displayName;
     return Capitalise(data->name + String(" pilot"));
 }
 
