@@ -1,6 +1,6 @@
-// The input device: the GLFW window's translation of every GLFW 3 key value, key states
-// with hit counts and the logical Shift and Control, the character queue,
-// editing characters, and the polled mouse and joystick.
+// The input device: the GLFW window's translation of every GLFW 3 key value,
+// key states with hit counts and the logical Shift and Control, the character
+// queue, editing characters, and the polled mouse and joystick.
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
