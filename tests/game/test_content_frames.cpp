@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/angelfont.h"
 #include "framework/graphics.h"
 #include "game/dialogue.h"
 #include "game/game.h"

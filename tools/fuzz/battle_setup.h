@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "framework/angelfont.h"
 #include "game/game.h"
 #include "game/gravenhull.h"
 #include "game/pilot.h"
