@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/angelfont.h"
 #include "tests/game/test_rules_fixture.h"
 
 namespace {
