@@ -5,7 +5,6 @@
 // line it must print and for a game that is still running. The suite runs in
 // the sanitizer build too, where any undefined arithmetic on the data stops
 // the process.
-#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -22,6 +21,7 @@
 #include "game/editor.h"
 #include "game/gravenhull.h"
 #include "game/menus.h"
+#include "host/keycodes.h"
 #include "tests/game/bot.h"
 
 namespace fs = std::filesystem;
@@ -188,7 +188,7 @@ void SaveWithFilesLimitedTo(Harness& h, rlim_t limit) {
     rlimit small = saved;
     small.rlim_cur = limit;
     setrlimit(RLIMIT_FSIZE, &small);
-    h.KeyHit(GLFW_KEY_S);
+    h.KeyHit(KEY_S);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
 }
@@ -243,9 +243,9 @@ TEST_P(BrokenMods, NamedOnStandardOutputAndTheGameGoesOn) {
         break;
     case Screen::EditorSave: {
         h.RunUpdates(2);
-        h.HoldKey(GLFW_KEY_LEFT_SHIFT);
-        h.KeyHit(GLFW_KEY_E);
-        h.ReleaseKey(GLFW_KEY_LEFT_SHIFT);
+        h.HoldKey(KEY_LSHIFT);
+        h.KeyHit(KEY_E);
+        h.ReleaseKey(KEY_LSHIFT);
         h.RunUpdates(1);
         ASSERT_NE(h.State<EditMode>(), nullptr);
         out = testing::internal::GetCapturedStdout();

@@ -4,13 +4,13 @@
 // reached with the same clicks and keys the browser test sends to the page
 // (web/test_browser.py keeps the same coordinates), and written to
 // <build>/frames/reference_*.png for that test to compare against.
-#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
 #include "game/dialogue.h"
 #include "game/game.h"
 #include "game/menus.h"
 #include "game/vehicle.h"
+#include "host/keycodes.h"
 #include "tests/game/harness.h"
 
 namespace {
@@ -57,7 +57,7 @@ TEST_F(ReferenceFrames, LevelSelectCutsceneAndBattle) {
     Rest();
     ASSERT_TRUE(h.Capture("reference_cutscene.png"));
 
-    h.KeyHit(GLFW_KEY_ESCAPE);
+    h.KeyHit(KEY_ESCAPE);
     h.RunUpdates(120);
     game = h.State<Game>();
     ASSERT_TRUE(game->dialogues->IsEmpty());
@@ -76,9 +76,9 @@ TEST_F(ReferenceFrames, LevelSelectCutsceneAndBattle) {
 
 TEST_F(ReferenceFrames, Editor) {
     SettleFade();
-    h.HoldKey(GLFW_KEY_LEFT_SHIFT);
-    h.KeyHit(GLFW_KEY_E);
-    h.ReleaseKey(GLFW_KEY_LEFT_SHIFT);
+    h.HoldKey(KEY_LSHIFT);
+    h.KeyHit(KEY_E);
+    h.ReleaseKey(KEY_LSHIFT);
     SettleFade();
     h.MoveMouse(100, 70);
     h.RunUpdates(2);
