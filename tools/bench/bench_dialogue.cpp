@@ -12,6 +12,7 @@
 #include <string>
 #include <system_error>
 
+#include "framework/angelfont.h"
 #include "game/dialogue.h"
 #include "game/game.h"
 #include "game/gravenhull.h"
