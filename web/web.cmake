@@ -31,6 +31,13 @@ function(gravenhull_web_site)
   file(MAKE_DIRECTORY ${GRAVENHULL_WEB_SITE})
   add_executable(gravenhull_web ${CMAKE_SOURCE_DIR}/web/main.cpp ${CMAKE_SOURCE_DIR}/web/browser.cpp)
   target_link_libraries(gravenhull_web PRIVATE game)
+  # The browser program sits above every library, like the desktop entry: it
+  # sees their folders through game's include folder and its own beside them.
+  set(web_include ${CMAKE_BINARY_DIR}/include/web)
+  file(REMOVE_RECURSE ${web_include})
+  file(MAKE_DIRECTORY ${web_include})
+  file(CREATE_LINK ${CMAKE_SOURCE_DIR}/web ${web_include}/web SYMBOLIC)
+  target_include_directories(gravenhull_web PRIVATE ${web_include})
   set_target_properties(gravenhull_web PROPERTIES
     OUTPUT_NAME gravenhull SUFFIX .js
     RUNTIME_OUTPUT_DIRECTORY ${GRAVENHULL_WEB_SITE}
