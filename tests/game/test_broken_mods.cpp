@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "game/menus.h"
 #include "host/keycodes.h"
 #include "tests/game/bot.h"
+#include "tests/game/levels_lock.h"
 
 namespace fs = std::filesystem;
 
@@ -171,6 +173,8 @@ protected:
         if (!saved_.empty()) fs::remove(saved_, ec);
         for (const fs::path& backup : backups_) fs::remove(backup, ec);
     }
+    /// Held by a row that saves, until its files are removed.
+    std::optional<SavedLevelsLock> levelsLock_;
     /// Written into the real layouts folder and removed on every exit.
     fs::path layout_;
     fs::path saved_;
@@ -212,7 +216,7 @@ TEST_P(BrokenMods, NamedOnStandardOutputAndTheGameGoesOn) {
     // The old level is what a failed save must leave in place.
     std::string oldLevel = "{\"name\":\"kept\"}";
     if (row.screen == Screen::EditorSave) {
-        fs::create_directories(kSavedLevel.parent_path());
+        levelsLock_.emplace(kSavedLevel.parent_path());
         if (fs::exists(kSavedLevel)) GTEST_SKIP() << kSavedLevel << " exists; the test will not overwrite it";
         Write(kSavedLevel, oldLevel);
         saved_ = kSavedLevel;

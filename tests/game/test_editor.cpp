@@ -15,6 +15,7 @@
 
 #include "game/editor.h"
 #include "harness.h"
+#include "levels_lock.h"
 #include "host/keycodes.h"
 
 namespace {
@@ -39,9 +40,8 @@ std::vector<fs::path> SavedLevels(const fs::path& folder) {
 
 class SavedLevelGuard {
 public:
-    SavedLevelGuard() {
+    SavedLevelGuard() : lock_(kSaved.parent_path()) {
         fs::path folder = kSaved.parent_path();
-        fs::create_directories(folder);
         aside_ = folder / ("editor-test-" + std::to_string(::getpid()));
         fs::create_directories(aside_);
         for (const auto& path : SavedLevels(folder)) fs::rename(path, aside_ / path.filename());
@@ -55,6 +55,8 @@ public:
     }
 
 private:
+    // Held from before the move aside until everything is put back.
+    SavedLevelsLock lock_;
     fs::path aside_;
 };
 
