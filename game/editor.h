@@ -4,6 +4,7 @@
 #pragma once
 
 #include "formats/level.h"
+#include "game/field.h"
 #include "game/gravenhull.h"
 
 /// Tiles per palette row; never below 1. Kept across visits.
@@ -36,7 +37,7 @@ public:
     virtual Int Save();
 
     /// The palette's left edge in pixels.
-    static Int PaletteLeft() { return (25 - paletteColumns) * 32; }
+    static Int PaletteLeft() { return (kWindowColumns - paletteColumns) * kCellSize; }
 
     void Mark() override;
 };

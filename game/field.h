@@ -12,6 +12,8 @@ constexpr Int kFieldColumns = 20, kFieldRows = 15;
 constexpr Int kCellSize = 32;
 /// Pixel offset from a cell's top-left corner to its centre.
 constexpr Int kCellCentre = kCellSize / 2;
+/// Cells across the whole 800-pixel window: the editor's palette ends at its right edge.
+constexpr Int kWindowColumns = 800 / kCellSize;
 /// Left edge of the side bar; the field ends here.
 constexpr Int kSidebarX = kFieldColumns * kCellSize;
 

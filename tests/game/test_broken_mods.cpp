@@ -262,15 +262,20 @@ TEST_P(BrokenMods, NamedOnStandardOutputAndTheGameGoesOn) {
             std::string name = entry.path().filename().string();
             // A numbered copy of the old level is the save's own; a hidden
             // temporary file is what a failed write must not leave.
-            if (name.rfind("1.json.", 0) == 0) backups_.push_back(entry.path());
-            else EXPECT_EQ(entry.path(), kSavedLevel) << "a temporary file was left behind";
+            if (name.rfind("1.json.", 0) == 0) {
+                backups_.push_back(entry.path());
+            } else {
+                EXPECT_EQ(entry.path(), kSavedLevel) << "a temporary file was left behind";
+            }
         }
         break;
     }
     }
     EXPECT_TRUE(h.Running()) << "the game should still be running";
     out += testing::internal::GetCapturedStdout();
-    if (*row.expected) EXPECT_NE(out.find(row.expected), std::string::npos) << out;
+    if (*row.expected) {
+        EXPECT_NE(out.find(row.expected), std::string::npos) << out;
+    }
     // A row the battle asks for every update is named once.
     std::istringstream lines(out);
     std::vector<std::string> seen;
