@@ -144,6 +144,15 @@ spawn raiden 10x7 pilot=emi escrot
 [wave2]
 spawn blitz 0x0'
 
+# D/ and L/ in an action stand for the copies; both are marked before either
+# is replaced, so a temporary folder whose name ends in D or L stays whole.
+in_copy() {
+    local a=${1//D\//@DATA@/}
+    a=${a//L\//@LAYOUTS@/}
+    a=${a//@DATA@/$WORK/data}
+    printf '%s' "${a//@LAYOUTS@/$WORK/layouts}"
+}
+
 fresh_copy() {
     rm -rf "$WORK/data" "$WORK/layouts"
     cp -r "$ROOT/data" "$WORK/data"
@@ -153,8 +162,7 @@ fresh_copy() {
 for c in "${cases[@]}"; do
     IFS='|' read -r name action expect <<<"$c"
     fresh_copy
-    action=${action//D\//$WORK/data/}
-    action=${action//L\//$WORK/layouts/}
+    action=$(in_copy "$action")
     (cd "$WORK" && eval "$action") || { fail "$name: could not break the copy"; continue; }
     out=$("$PY" "$CHECK" "$WORK/data" "$WORK/layouts" 2>&1)
     rc=$?
@@ -174,8 +182,7 @@ done
 for c in "${good_cases[@]}"; do
     IFS='|' read -r name action <<<"$c"
     fresh_copy
-    action=${action//D\//$WORK/data/}
-    action=${action//L\//$WORK/layouts/}
+    action=$(in_copy "$action")
     (cd "$WORK" && eval "$action") || { fail "$name: could not change the copy"; continue; }
     out=$("$PY" "$CHECK" "$WORK/data" "$WORK/layouts" 2>&1)
     [ $? -eq 0 ] && [[ "$out" == ok* ]] || { fail "$name: expected an ok line, got:"; printf '%s\n' "$out"; }
