@@ -15,7 +15,10 @@
 //                     machine drops frames, which lowers cpu_share but not this).
 // The first second of each phase (the fade) is not measured. Also printed:
 // the time from the start of main to the end of the game's first frame, and
-// the process's private memory (outside shared libraries) at the end.
+// the process's private memory (outside shared libraries) after the third
+// and the twentieth of twenty arcade battles started one after another at
+// the end (each shown for a third of a second: long enough to load its
+// level; `make soak` plays whole battles).
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <stb/stb_image.h>
@@ -41,6 +44,9 @@ namespace {
 
 constexpr int kRate = 60;
 constexpr int kPhaseUpdates = 3 * kRate, kWarmUpdates = kRate;
+/// The arcade battles started after the measured phases, and each one's updates.
+constexpr int kBattles = 20, kBattleUpdates = kRate / 3;
+constexpr int kBattlesStart = 2 * kPhaseUpdates;
 
 double Seconds(clockid_t clock) {
     timespec t;
@@ -50,7 +56,7 @@ double Seconds(clockid_t clock) {
 
 bool closeRequested = false;
 double mainStart = 0, createStart = 0, createEnd = 0, firstFrameEnd = 0, firstFrameCpu = 0;
-long privateKbAtEnd = 0;
+long privateKbAfterThird = 0, privateKbAfterLast = 0;
 double sdlLevelSelectShare = 0;
 
 
@@ -88,7 +94,16 @@ public:
         Track(Seconds(CLOCK_THREAD_CPUTIME_ID) - t);
         ++updates_;
         if (updates_ == kPhaseUpdates) currentState = BusyBattle();
-        if (updates_ == 2 * kPhaseUpdates) closeRequested = true;
+        if (updates_ >= kBattlesStart && (updates_ - kBattlesStart) % kBattleUpdates == 0) {
+            int started = (updates_ - kBattlesStart) / kBattleUpdates;
+            if (started == 3) privateKbAfterThird = PrivateMemoryKb();
+            if (started < kBattles) {
+                currentState = (new Game())->StartArcade();
+            } else {
+                privateKbAfterLast = PrivateMemoryKb();
+                closeRequested = true;
+            }
+        }
         int phase = updates_ / kPhaseUpdates, at = updates_ % kPhaseUpdates;
         if (phase < 2 && at == kWarmUpdates) {
             phases[phase].processCpu0 = Seconds(CLOCK_PROCESS_CPUTIME_ID);
@@ -105,7 +120,6 @@ public:
         double t = Seconds(CLOCK_THREAD_CPUTIME_ID);
         GravenHullGame::OnRender();
         Track(Seconds(CLOCK_THREAD_CPUTIME_ID) - t);
-        if (closeRequested && privateKbAtEnd == 0) privateKbAtEnd = PrivateMemoryKb();
         if (Measuring()) ++phases[updates_ / kPhaseUpdates].frames;
         return 0;
     }
@@ -296,8 +310,10 @@ int main(int argc, char** argv) {
                     (firstFrameEnd - mainStart) * 1e3, (createStart - mainStart) * 1e3,
                     (createEnd - createStart) * 1e3, (firstFrameEnd - createEnd) * 1e3);
     }
-    if (privateKbAtEnd > 0)
-        std::printf("private memory on the busy battle: %.1f MiB (after 20 arcade battles, target <= 64 MiB: make soak)\n",
-                    privateKbAtEnd / 1024.0);
+    if (privateKbAfterLast > 0)
+        std::printf("private memory after %d arcade battles: %.1f MiB (target <= 64 MiB), after the third %.1f MiB "
+                    "(flat from there: %+.1f %%; make soak plays whole battles)\n",
+                    kBattles, privateKbAfterLast / 1024.0, privateKbAfterThird / 1024.0,
+                    100.0 * (privateKbAfterLast - privateKbAfterThird) / privateKbAfterThird);
     return 0;
 }
