@@ -67,20 +67,23 @@ struct Box {
     }
 };
 
-// Whether [box] lies entirely inside the union of [covers]: cut away one
-// cover after another and see whether anything is left. Gives up (false)
-// when the rest falls into too many pieces to be worth following.
-bool covered(const Box& box, const std::vector<Box>& covers) {
-    Box pieces[64], next[64];
-    int count = 1;
+constexpr int kMaxPieces = 64;
+
+// What the union of [covers] leaves of [box]: cuts away one cover after
+// another and puts the rest, in at most kMaxPieces boxes, in [pieces] and
+// its number in [count]. Gives up (false) when the rest falls into too many
+// pieces to be worth following.
+bool uncovered(const Box& box, const std::vector<Box>& covers, Box* pieces, int* count) {
+    Box next[kMaxPieces];
+    *count = 1;
     pieces[0] = box;
-    for (auto c = covers.rbegin(); c != covers.rend() && count > 0; ++c) {
+    for (auto c = covers.rbegin(); c != covers.rend() && *count > 0; ++c) {
         int n = 0;
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < *count; ++i) {
             const Box& p = pieces[i];
             Box in = p.Clip(*c);
             if (in.Empty()) {
-                if (n == 64) return false;
+                if (n == kMaxPieces) return false;
                 next[n++] = p;
                 continue;
             }
@@ -91,15 +94,17 @@ bool covered(const Box& box, const std::vector<Box>& covers) {
                              {in.x1, in.y0, p.x1, in.y1}};
             for (const Box& a : around) {
                 if (a.Empty()) continue;
-                if (n == 64) return false;
+                if (n == kMaxPieces) return false;
                 next[n++] = a;
             }
         }
         std::copy(next, next + n, pieces);
-        count = n;
+        *count = n;
     }
-    return count == 0;
+    return true;
 }
+
+int area(const Box& b) { return (b.x1 - b.x0) * (b.y1 - b.y0); }
 
 /// The pixels a quad can touch: every pixel whose centre lies in its bounding box.
 bool quad_box(const vivaVertex* v, Box* box) {
@@ -129,6 +134,29 @@ bool fills_box(const vivaVertex* v, const Box& box) {
     // Corners 0 and 2 opposite, 1 and 3 the other two.
     return v[0].x != v[2].x && v[0].y != v[2].y && v[1].x != v[3].x && v[1].y != v[3].y &&
            (v[1].x != v[0].x || v[1].y != v[0].y) && (v[1].x != v[2].x || v[1].y != v[2].y);
+}
+
+/// The quad cut down to [piece] of its box, with the texture coordinates its
+/// own pixels there have. Only for a quad that fills its box and whose
+/// texture coordinates follow x and y alone, as on whole pixels at scale 1
+/// (checked: false otherwise); the corners run round the piece as Put lays
+/// out a rectangle.
+bool cut_quad(const vivaVertex* v, const Box& piece, vivaVertex* out) {
+    // Corners 0 and 2 are opposite (fills_box), so they span both axes.
+    Float dx = v[2].x - v[0].x, dy = v[2].y - v[0].y;
+    auto u_at = [&](Float x) { return v[0].u + (x - v[0].x) * ((v[2].u - v[0].u) / dx); };
+    auto v_at = [&](Float y) { return v[0].v + (y - v[0].y) * ((v[2].v - v[0].v) / dy); };
+    // The corners agree with that to rounding; a quad whose texture turns
+    // with it (u following y) does not.
+    constexpr Float kSlack = 1e-5f;
+    for (int i = 0; i < 4; ++i)
+        if (v[i].colour != v[0].colour || !(std::fabs(v[i].u - u_at(v[i].x)) <= kSlack) ||
+            !(std::fabs(v[i].v - v_at(v[i].y)) <= kSlack))
+            return false;
+    const Float xs[4] = {Float(piece.x0), Float(piece.x1), Float(piece.x1), Float(piece.x0)};
+    const Float ys[4] = {Float(piece.y0), Float(piece.y0), Float(piece.y1), Float(piece.y1)};
+    for (int i = 0; i < 4; ++i) out[i] = {xs[i], ys[i], u_at(xs[i]), v_at(ys[i]), v[0].colour};
+    return true;
 }
 
 Int next_power_of_two(Int n) {
@@ -340,44 +368,111 @@ void vivaGraphics::HideCoveredQuads() {
                           : Box{0, 0, width, height};
     std::vector<Box> covers;
     constexpr std::size_t kMaxCovers = 64;
+    // What becomes of each kept quad: drawn whole, left out, or drawn as the
+    // pieces of it that later opaque quads leave visible.
+    enum : std::uint8_t { kWhole, kHidden, kCut };
+    struct Cut {
+        Int quad;  // index of the quad's first vertex in keptVertices_
+        int count;
+        Box pieces[4];
+    };
+    std::vector<std::uint8_t> fate(keptVertices_.size() / 4, kWhole);
+    std::vector<Cut> cuts;
+    bool changed = false;
     for (auto batch = kept_.rbegin(); batch != kept_.rend(); ++batch) {
         if (batch->kind != kQuads) continue;
-        vivaVertex* base = keptVertices_.data() + batch->first;
-        std::uint8_t* flags = keptQuadFlags_.data() + batch->first / 4;
-        Int keptQuads = 0;
-        bool anyHidden = false;
-        std::vector<bool> hidden(static_cast<std::size_t>(batch->count), false);
+        const vivaVertex* base = keptVertices_.data() + batch->first;
+        const std::uint8_t* flags = keptQuadFlags_.data() + batch->first / 4;
+        // Pieces add quads; a batch never outgrows what one draw can take.
+        Int room = kMaxQuads - batch->count;
         for (Int q = batch->count - 1; q >= 0; --q) {
             const vivaVertex* v = base + q * 4;
+            Int index = batch->first / 4 + q;
             Box box;
-            if (!quad_box(v, &box)) {
-                ++keptQuads;
-                continue;
-            }
+            if (!quad_box(v, &box)) continue;
             Box visible = box.Clip(clip);
-            if (visible.Empty() || covered(visible, covers)) {
-                hidden[q] = true;
-                anyHidden = true;
+            Box pieces[kMaxPieces];
+            int count = 0;
+            bool cut = !visible.Empty() && uncovered(visible, covers, pieces, &count);
+            if (visible.Empty() || (cut && count == 0)) {
+                fate[index] = kHidden;
+                changed = true;
+                ++hiddenQuads;
                 continue;
             }
-            ++keptQuads;
+            // A picture on whole pixels at scale 1 that later opaque quads
+            // hide in good part is drawn only where it shows: the pixels of
+            // the pieces get the very texels they had, and the rasteriser
+            // fills a quarter or more fewer of them.
+            bool fills = fills_box(v, box);
+            if (cut && count <= 4 && count - 1 <= room && (flags[q] & kWholePixelQuad) && fills) {
+                int left = 0;
+                for (int i = 0; i < count; ++i) left += area(pieces[i]);
+                vivaVertex probe[4];
+                if (left * 4 <= area(visible) * 3 && cut_quad(v, pieces[0], probe)) {
+                    Cut c{batch->first + q * 4, count, {}};
+                    std::copy(pieces, pieces + count, c.pieces);
+                    cuts.push_back(c);
+                    fate[index] = kCut;
+                    room -= count - 1;
+                    changed = true;
+                    ++cutQuads;
+                }
+            }
             // Under additive blending even an opaque quad adds to what is there.
-            if (blend_ != 1 && (flags[q] & kOpaqueQuad) && covers.size() < kMaxCovers && fills_box(v, box))
+            if (blend_ != 1 && (flags[q] & kOpaqueQuad) && covers.size() < kMaxCovers && fills)
                 covers.push_back(visible);
         }
-        if (!anyHidden) continue;
-        hiddenQuads += batch->count - keptQuads;
-        Int to = 0;
-        for (Int q = 0; q < batch->count; ++q) {
-            if (hidden[q]) continue;
-            if (to != q) {
-                std::copy(base + q * 4, base + q * 4 + 4, base + to * 4);
-                flags[to] = flags[q];
-            }
-            ++to;
-        }
-        batch->count = to;
     }
+    if (!changed) return;
+
+    // Lay the kept vertices out again, batch by batch in drawing order.
+    std::vector<vivaVertex> vertices;
+    std::vector<std::uint8_t> flags;
+    vertices.reserve(keptVertices_.size() + cuts.size() * 12);
+    std::size_t nextCut = cuts.size();  // cuts were found last quad first
+    for (KeptBatch& batch : kept_) {
+        Int perPrimitive = batch.kind == kQuads ? 4 : batch.kind == kLines ? 2 : 1;
+        if (batch.kind == kQuads) vertices.resize((vertices.size() + 3) / 4 * 4);
+        Int first = static_cast<Int>(vertices.size());
+        if (batch.kind != kQuads) {
+            vertices.insert(vertices.end(), keptVertices_.begin() + batch.first,
+                            keptVertices_.begin() + batch.first + batch.count * perPrimitive);
+            batch.first = first;
+            continue;
+        }
+        Int count = 0;
+        for (Int q = 0; q < batch.count; ++q) {
+            Int at = batch.first + q * 4;
+            std::uint8_t quadFlags = keptQuadFlags_[at / 4];
+            switch (fate[at / 4]) {
+                case kHidden: break;
+                case kWhole:
+                    vertices.insert(vertices.end(), keptVertices_.begin() + at, keptVertices_.begin() + at + 4);
+                    flags.resize(vertices.size() / 4, 0);
+                    flags.back() = quadFlags;
+                    ++count;
+                    break;
+                case kCut: {
+                    const Cut& c = cuts[--nextCut];
+                    for (int i = 0; i < c.count; ++i) {
+                        vivaVertex piece[4];
+                        cut_quad(keptVertices_.data() + at, c.pieces[i], piece);
+                        vertices.insert(vertices.end(), piece, piece + 4);
+                        flags.resize(vertices.size() / 4, 0);
+                        flags.back() = quadFlags;
+                        ++count;
+                    }
+                    break;
+                }
+            }
+        }
+        batch.first = first;
+        batch.count = count;
+    }
+    flags.resize(vertices.size() / 4 + 1, 0);
+    keptVertices_.swap(vertices);
+    keptQuadFlags_.swap(flags);
 }
 
 void vivaGraphics::DrawKept() {

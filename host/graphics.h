@@ -89,6 +89,8 @@ public:
     Int drawCalls = 0;
     /// Quads left out because later opaque ones hid them, since creation.
     Int hiddenQuads = 0;
+    /// Quads drawn only in the pieces that later opaque ones leave visible.
+    Int cutQuads = 0;
 
     vivaGraphics();
     ~vivaGraphics() override;
@@ -156,8 +158,9 @@ private:
     void DrawKept();
     /// Drops the kept batches without drawing them.
     void DropKept();
-    /// Marks quads that later opaque quads hide completely (count 0 for a
-    /// batch with nothing left); quads outside the clip are hidden too.
+    /// Leaves out quads that later opaque quads hide completely (count 0 for
+    /// a batch with nothing left) and quads outside the clip, and cuts
+    /// pictures on whole pixels down to the pieces that stay visible.
     void HideCoveredQuads();
     /// Per quad of the pending batch: kOpaqueQuad, kWholePixelQuad.
     static constexpr std::uint8_t kOpaqueQuad = 1, kWholePixelQuad = 2;

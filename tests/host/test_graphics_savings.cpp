@@ -1,6 +1,7 @@
 // The drawing device leaves out work that changes no pixel: quads hidden
-// under later opaque ones, blending of opaque texels at full alpha, linear
-// filtering of pictures on whole pixels at scale 1. Every scene here is drawn
+// under later opaque ones (and the hidden part of pictures on whole pixels),
+// blending of opaque texels at full alpha, linear filtering of pictures on
+// whole pixels at scale 1. Every scene here is drawn
 // twice, once as issued (the test seam) and once with the savings, and the
 // two frames must match to the bit; the count of quads left out shows that
 // the saving really happened where it should and nowhere else.
@@ -81,6 +82,8 @@ struct Scene {
     const char* what;
     void (*draw)(DrawingSavingsTest*);
     Int hidden;
+    /// Quads drawn only in the pieces left visible.
+    Int cut = 0;
 };
 
 }  // namespace
@@ -203,13 +206,50 @@ TEST_F(DrawingSavingsTest, FramesMatchDrawingEverythingAsIssued) {
              t->gfx->DrawSurface(t->disc, 100, 300);
          },
          1},
+        {"a picture half under an opaque one is drawn only where it shows",
+         [](T* t) {
+             t->gfx->DrawSurface(t->wide, 100, 100);
+             t->gfx->DrawSurface(t->opaque, 120, 100);
+         },
+         0, 1},
+        {"a frame of a picture is left round an opaque one inside it, under a soft one",
+         [](T* t) {
+             t->gfx->DrawSurface(t->wide, 100, 100);
+             t->gfx->DrawSurface(t->disc, 90, 90);
+             t->gfx->DrawSurfaceRect(t->opaque, 130, 110, 0, 0, 60, 30);
+             t->gfx->DrawSurface(t->disc, 180, 120);
+         },
+         0, 1},
+        {"a soft picture on whole pixels is cut, one half a pixel off is not",
+         [](T* t) {
+             t->gfx->DrawSurface(t->disc, 100, 100);
+             t->gfx->DrawSurface(t->disc, 300.5f, 100);
+             t->gfx->DrawSurface(t->opaque, 110, 100);
+             t->gfx->DrawSurface(t->opaque, 310, 100);
+         },
+         0, 1},
+        {"a scaled picture under a cover, and one mostly visible, stay whole",
+         [](T* t) {
+             t->gfx->SetMatrix(2, 0, 0, 2, 0, 0);
+             t->gfx->DrawSurface(t->opaque, 50, 50);
+             t->gfx->SetMatrix(1, 0, 0, 1, 0, 0);
+             t->gfx->DrawSurface(t->wide, 400, 100);
+             t->gfx->DrawSurface(t->opaque, 110, 100);
+             t->gfx->DrawSurfaceRect(t->opaque, 400, 100, 0, 0, 20, 20);
+         },
+         0, 0},
     };
     for (const Scene& scene : scenes) {
         Int hiddenAsIssued = 0, hidden = 0;
+        Int cutBefore = gfx->cutQuads;
         std::vector<std::uint32_t> expected = Frame(scene.draw, true, &hiddenAsIssued);
+        Int cutAsIssued = gfx->cutQuads - cutBefore;
+        cutBefore = gfx->cutQuads;
         std::vector<std::uint32_t> actual = Frame(scene.draw, false, &hidden);
         EXPECT_EQ(hiddenAsIssued, 0) << scene.what;
+        EXPECT_EQ(cutAsIssued, 0) << scene.what;
         EXPECT_EQ(hidden, scene.hidden) << scene.what;
+        EXPECT_EQ(gfx->cutQuads - cutBefore, scene.cut) << scene.what;
         size_t differ = 0, first = 0;
         for (size_t i = 0; i < expected.size(); ++i)
             if (expected[i] != actual[i] && differ++ == 0) first = i;
