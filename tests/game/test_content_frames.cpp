@@ -82,11 +82,15 @@ protected:
     void CheckPage(const std::string& name) {
         ShowPage(g(), true);
         h.RunUpdates(1);
-        if (h.HasFrames()) EXPECT_LT(GroundBright(h), kDarkGround) << name << ": bright ground under the page";
+        if (h.HasFrames()) {
+            EXPECT_LT(GroundBright(h), kDarkGround) << name << ": bright ground under the page";
+        }
         ShowPage(g());
         h.RunUpdates(2);
         h.Capture(name);
-        if (h.HasFrames()) EXPECT_GT(TextShare(h), 0.02) << name << ": the page's lines are not drawn";
+        if (h.HasFrames()) {
+            EXPECT_GT(TextShare(h), 0.02) << name << ": the page's lines are not drawn";
+        }
     }
     /// Loads layout [name] as the battle's level.
     void UseLayout(const char* name) {
