@@ -136,27 +136,34 @@ bool fills_box(const vivaVertex* v, const Box& box) {
            (v[1].x != v[0].x || v[1].y != v[0].y) && (v[1].x != v[2].x || v[1].y != v[2].y);
 }
 
+/// Whether the texture coordinates of a quad that fills its box follow x
+/// and y alone, as on whole pixels at scale 1 (a quad whose texture turns
+/// with it, u following y, does not), with one colour at every corner: then
+/// any piece of its box can be drawn on its own with the texels it had.
+bool texture_follows_axes(const vivaVertex* v) {
+    // Corners 0 and 2 are opposite (fills_box), so they span both axes; the
+    // other corners agree with them to rounding.
+    Float dx = v[2].x - v[0].x, dy = v[2].y - v[0].y;
+    Float du = (v[2].u - v[0].u) / dx, dv = (v[2].v - v[0].v) / dy;
+    constexpr Float kSlack = 1e-5f;
+    for (int i = 0; i < 4; ++i)
+        if (v[i].colour != v[0].colour || !(std::fabs(v[i].u - (v[0].u + (v[i].x - v[0].x) * du)) <= kSlack) ||
+            !(std::fabs(v[i].v - (v[0].v + (v[i].y - v[0].y) * dv)) <= kSlack))
+            return false;
+    return true;
+}
+
 /// The quad cut down to [piece] of its box, with the texture coordinates its
-/// own pixels there have. Only for a quad that fills its box and whose
-/// texture coordinates follow x and y alone, as on whole pixels at scale 1
-/// (checked: false otherwise); the corners run round the piece as Put lays
-/// out a rectangle.
-bool cut_quad(const vivaVertex* v, const Box& piece, vivaVertex* out) {
-    // Corners 0 and 2 are opposite (fills_box), so they span both axes.
+/// own pixels there have; the corners run round the piece as Put lays out a
+/// rectangle. Only for a quad that fills its box and passes
+/// texture_follows_axes.
+void cut_quad(const vivaVertex* v, const Box& piece, vivaVertex* out) {
     Float dx = v[2].x - v[0].x, dy = v[2].y - v[0].y;
     auto u_at = [&](Float x) { return v[0].u + (x - v[0].x) * ((v[2].u - v[0].u) / dx); };
     auto v_at = [&](Float y) { return v[0].v + (y - v[0].y) * ((v[2].v - v[0].v) / dy); };
-    // The corners agree with that to rounding; a quad whose texture turns
-    // with it (u following y) does not.
-    constexpr Float kSlack = 1e-5f;
-    for (int i = 0; i < 4; ++i)
-        if (v[i].colour != v[0].colour || !(std::fabs(v[i].u - u_at(v[i].x)) <= kSlack) ||
-            !(std::fabs(v[i].v - v_at(v[i].y)) <= kSlack))
-            return false;
     const Float xs[4] = {Float(piece.x0), Float(piece.x1), Float(piece.x1), Float(piece.x0)};
     const Float ys[4] = {Float(piece.y0), Float(piece.y0), Float(piece.y1), Float(piece.y1)};
     for (int i = 0; i < 4; ++i) out[i] = {xs[i], ys[i], u_at(xs[i]), v_at(ys[i]), v[0].colour};
-    return true;
 }
 
 Int next_power_of_two(Int n) {
@@ -376,7 +383,8 @@ void vivaGraphics::HideCoveredQuads() {
         int count;
         Box pieces[4];
     };
-    std::vector<std::uint8_t> fate(keptVertices_.size() / 4, kWhole);
+    std::vector<std::uint8_t>& fate = quadFate_;
+    fate.assign(keptVertices_.size() / 4, kWhole);
     std::vector<Cut> cuts;
     bool changed = false;
     for (auto batch = kept_.rbegin(); batch != kept_.rend(); ++batch) {
@@ -408,8 +416,7 @@ void vivaGraphics::HideCoveredQuads() {
             if (cut && count <= 4 && count - 1 <= room && (flags[q] & kWholePixelQuad) && fills) {
                 int left = 0;
                 for (int i = 0; i < count; ++i) left += area(pieces[i]);
-                vivaVertex probe[4];
-                if (left * 4 <= area(visible) * 3 && cut_quad(v, pieces[0], probe)) {
+                if (left * 4 <= area(visible) * 3 && texture_follows_axes(v)) {
                     Cut c{batch->first + q * 4, count, {}};
                     std::copy(pieces, pieces + count, c.pieces);
                     cuts.push_back(c);
@@ -426,9 +433,13 @@ void vivaGraphics::HideCoveredQuads() {
     }
     if (!changed) return;
 
-    // Lay the kept vertices out again, batch by batch in drawing order.
-    std::vector<vivaVertex> vertices;
-    std::vector<std::uint8_t> flags;
+    // Lay the kept vertices out again, batch by batch in drawing order, into
+    // buffers that swap with the kept ones and so keep their room from frame
+    // to frame.
+    std::vector<vivaVertex>& vertices = laidOutVertices_;
+    std::vector<std::uint8_t>& flags = laidOutFlags_;
+    vertices.clear();
+    flags.clear();
     vertices.reserve(keptVertices_.size() + cuts.size() * 12);
     std::size_t nextCut = cuts.size();  // cuts were found last quad first
     for (KeptBatch& batch : kept_) {

@@ -180,6 +180,10 @@ private:
     /// Per kept quad (indexed by its first vertex / 4 within keptVertices_): its flags.
     std::vector<std::uint8_t> keptQuadFlags_;
     std::uint8_t pendingQuadFlags_[kMaxQuads] = {};
+    /// HideCoveredQuads' working room, kept so that a frame allocates nothing.
+    std::vector<std::uint8_t> quadFate_;
+    std::vector<vivaVertex> laidOutVertices_;
+    std::vector<std::uint8_t> laidOutFlags_;
     bool pendingOval_ = false;
     /// The blend and scissor of the kept batches (they change only at a flush).
     Int blend_ = 0;
