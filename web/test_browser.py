@@ -1,8 +1,9 @@
 """The browser build in headless Chromium: the page loads and shows the level
 select, the arcade button starts a battle in which a squad unit shows its
 area, mission 1's cutscene page and battle look like the desktop build's
-frames, the mouse stays exact on a scrolled page, a level saved by the editor
-survives a reload, and a runtime error shows the report and stops the game.
+frames, the mouse stays exact on a scrolled page, an editor stroke ends when
+the button comes up outside the canvas, a level saved by the editor survives
+a reload, and a runtime error shows the report and stops the game.
 
 Usage: test_browser.py SITE_DIR REFERENCE_FRAMES_DIR OUTPUT_DIR
 SITE_DIR holds the built page; REFERENCE_FRAMES_DIR the desktop frames
@@ -10,6 +11,7 @@ reference_*.png written by the ReferenceFrames tests; frames seen in the
 browser are written to OUTPUT_DIR for looking at."""
 
 import io
+import json
 import os
 import sys
 import time
@@ -124,6 +126,23 @@ class Page:
             canvas.save(os.path.join(OUTPUT, 'browser_' + name + '.png'))
         return canvas
 
+    def open_editor(self):
+        self.load()
+        self.run(SETTLE)
+        self.keys('e', modifier=Keys.SHIFT)
+        self.run(SETTLE)
+
+    def saved_level(self):
+        """Presses S in the editor and gives the level file once the save has
+        reached IndexedDB."""
+        self.s.js('Module.saved = 0; Module.onSaved = function () { Module.saved++; };')
+        self.keys('s')
+        self.wait_for('Module.saved > 0', 20, 'the saved level to reach IndexedDB')
+        return self.level_file()
+
+    def level_file(self):
+        return self.s.js('return Module.FS.readFile("/gravenhull.data/levels/1.json", {encoding: "utf8"})')
+
     def turns(self):
         return self.s.js('return Module.turns || 0')
 
@@ -226,24 +245,57 @@ class BrowserTest(unittest.TestCase):
 
     def test_saved_level_survives_a_reload(self):
         p = self.page
-        p.load()
-        p.run(SETTLE)
-        p.keys('e', modifier=Keys.SHIFT)
-        p.run(SETTLE)
+        p.open_editor()
         p.move(100, 70)
         p.run(3)
         self.assertLooksLike('editor')
-        self.session.js('Module.saved = 0; Module.onSaved = function () { Module.saved++; };')
-        p.keys('s')
-        p.wait_for('Module.saved > 0', 20, 'the saved level to reach IndexedDB')
-        saved = self.session.js('return Module.FS.readFile("/gravenhull.data/levels/1.json", {encoding: "utf8"})')
+        saved = p.saved_level()
         self.assertIn('vovizevoriza', saved)
 
         p.load()
         after = self.session.js('return Module.FS.readdir("/gravenhull.data/levels")')
         self.assertIn('1.json', after)
-        self.assertEqual(self.session.js(
-            'return Module.FS.readFile("/gravenhull.data/levels/1.json", {encoding: "utf8"})'), saved)
+        self.assertEqual(p.level_file(), saved)
+
+    def saved_cells(self):
+        """Layer 0 of the editor's level as saved by S, by column: [x][y]."""
+        level = json.loads(self.page.saved_level())
+        cells = [int(c) for c in level['layers']['0'].split(',') if c]
+        height = level['height']
+        return [cells[x * height:(x + 1) * height] for x in range(level['width'])]
+
+    def test_a_stroke_released_outside_the_canvas_ends(self):
+        p = self.page
+        p.open_editor()
+        p.click(709, 5)  # the palette's tile 3
+        before = self.saved_cells()
+        row = 4
+        self.assertTrue(all(before[x][row] != 3 for x in (2, 3, 7, 9)), 'the cells to paint hold another tile')
+
+        def at(x, y):
+            px, py = p.to_page(x, y)
+            action = ActionChains(self.session.driver)
+            action.w3c_actions.pointer_action.move_to_location(px, py)
+            return action
+
+        press = at(2 * 32 + 5, row * 32 + 5)
+        press.w3c_actions.pointer_action.pointer_down()
+        press.perform()
+        p.run(2)
+        at(3 * 32 + 5, row * 32 + 5).perform()
+        p.run(2)
+        # Out past the canvas's left edge, where the page has room, and let go there.
+        release = at(-60, row * 32 + 5)
+        release.w3c_actions.pointer_action.pointer_up()
+        release.perform()
+        p.run(2)
+        for x in (7, 9):
+            p.move(x * 32 + 5, row * 32 + 5)
+            p.run(3)
+        after = self.saved_cells()
+        self.assertEqual([after[x][row] for x in (2, 3)], [3, 3], 'the stroke painted while the button was down')
+        self.assertEqual([after[x][row] for x in (7, 9)], [before[7][row], before[9][row]],
+                         'nothing is painted once the button came up outside the canvas')
 
     def test_runtime_error_shows_the_report_and_stops(self):
         p = self.page
