@@ -136,19 +136,31 @@ bool fills_box(const vivaVertex* v, const Box& box) {
            (v[1].x != v[0].x || v[1].y != v[0].y) && (v[1].x != v[2].x || v[1].y != v[2].y);
 }
 
-/// Whether the texture coordinates of a quad that fills its box follow x
-/// and y alone, as on whole pixels at scale 1 (a quad whose texture turns
-/// with it, u following y, does not), with one colour at every corner: then
-/// any piece of its box can be drawn on its own with the texels it had.
+/// The texture coordinates a quad that fills its box would have at any x
+/// and y if they followed the axes alone, from its opposite corners 0 and 2
+/// (fills_box), which span both axes.
+struct AxisTexture {
+    Float x0, u0, du, y0, v0, dv;
+    Float U(Float x) const { return u0 + (x - x0) * du; }
+    Float V(Float y) const { return v0 + (y - y0) * dv; }
+};
+
+AxisTexture axis_texture(const vivaVertex* v) {
+    return {v[0].x, v[0].u, (v[2].u - v[0].u) / (v[2].x - v[0].x),
+            v[0].y, v[0].v, (v[2].v - v[0].v) / (v[2].y - v[0].y)};
+}
+
+/// Whether the quad's texture coordinates do follow x and y alone, as on
+/// whole pixels at scale 1 (a quad whose texture turns with it, u following
+/// y, does not), with one colour at every corner: then any piece of its box
+/// can be drawn on its own with the texels it had.
 bool texture_follows_axes(const vivaVertex* v) {
-    // Corners 0 and 2 are opposite (fills_box), so they span both axes; the
-    // other corners agree with them to rounding.
-    Float dx = v[2].x - v[0].x, dy = v[2].y - v[0].y;
-    Float du = (v[2].u - v[0].u) / dx, dv = (v[2].v - v[0].v) / dy;
+    AxisTexture t = axis_texture(v);
+    // The other corners agree with corners 0 and 2 to rounding.
     constexpr Float kSlack = 1e-5f;
     for (int i = 0; i < 4; ++i)
-        if (v[i].colour != v[0].colour || !(std::fabs(v[i].u - (v[0].u + (v[i].x - v[0].x) * du)) <= kSlack) ||
-            !(std::fabs(v[i].v - (v[0].v + (v[i].y - v[0].y) * dv)) <= kSlack))
+        if (v[i].colour != v[0].colour || !(std::fabs(v[i].u - t.U(v[i].x)) <= kSlack) ||
+            !(std::fabs(v[i].v - t.V(v[i].y)) <= kSlack))
             return false;
     return true;
 }
@@ -158,12 +170,10 @@ bool texture_follows_axes(const vivaVertex* v) {
 /// rectangle. Only for a quad that fills its box and passes
 /// texture_follows_axes.
 void cut_quad(const vivaVertex* v, const Box& piece, vivaVertex* out) {
-    Float dx = v[2].x - v[0].x, dy = v[2].y - v[0].y;
-    auto u_at = [&](Float x) { return v[0].u + (x - v[0].x) * ((v[2].u - v[0].u) / dx); };
-    auto v_at = [&](Float y) { return v[0].v + (y - v[0].y) * ((v[2].v - v[0].v) / dy); };
+    AxisTexture t = axis_texture(v);
     const Float xs[4] = {Float(piece.x0), Float(piece.x1), Float(piece.x1), Float(piece.x0)};
     const Float ys[4] = {Float(piece.y0), Float(piece.y0), Float(piece.y1), Float(piece.y1)};
-    for (int i = 0; i < 4; ++i) out[i] = {xs[i], ys[i], u_at(xs[i]), v_at(ys[i]), v[0].colour};
+    for (int i = 0; i < 4; ++i) out[i] = {xs[i], ys[i], t.U(xs[i]), t.V(ys[i]), v[0].colour};
 }
 
 Int next_power_of_two(Int n) {
@@ -379,7 +389,6 @@ void vivaGraphics::HideCoveredQuads() {
     // pieces of it that later opaque quads leave visible.
     enum : std::uint8_t { kWhole, kHidden, kCut };
     struct Cut {
-        Int quad;  // index of the quad's first vertex in keptVertices_
         int count;
         Box pieces[4];
     };
@@ -417,7 +426,7 @@ void vivaGraphics::HideCoveredQuads() {
                 int left = 0;
                 for (int i = 0; i < count; ++i) left += area(pieces[i]);
                 if (left * 4 <= area(visible) * 3 && texture_follows_axes(v)) {
-                    Cut c{batch->first + q * 4, count, {}};
+                    Cut c{count, {}};
                     std::copy(pieces, pieces + count, c.pieces);
                     cuts.push_back(c);
                     fate[index] = kCut;
@@ -455,24 +464,23 @@ void vivaGraphics::HideCoveredQuads() {
         Int count = 0;
         for (Int q = 0; q < batch.count; ++q) {
             Int at = batch.first + q * 4;
-            std::uint8_t quadFlags = keptQuadFlags_[at / 4];
+            const vivaVertex* v = keptVertices_.data() + at;
+            auto put = [&](const vivaVertex* quad) {
+                vertices.insert(vertices.end(), quad, quad + 4);
+                // Flags are found by vertex / 4; other kinds of batch leave gaps.
+                flags.resize(vertices.size() / 4, 0);
+                flags.back() = keptQuadFlags_[at / 4];
+                ++count;
+            };
             switch (fate[at / 4]) {
                 case kHidden: break;
-                case kWhole:
-                    vertices.insert(vertices.end(), keptVertices_.begin() + at, keptVertices_.begin() + at + 4);
-                    flags.resize(vertices.size() / 4, 0);
-                    flags.back() = quadFlags;
-                    ++count;
-                    break;
+                case kWhole: put(v); break;
                 case kCut: {
                     const Cut& c = cuts[--nextCut];
                     for (int i = 0; i < c.count; ++i) {
                         vivaVertex piece[4];
-                        cut_quad(keptVertices_.data() + at, c.pieces[i], piece);
-                        vertices.insert(vertices.end(), piece, piece + 4);
-                        flags.resize(vertices.size() / 4, 0);
-                        flags.back() = quadFlags;
-                        ++count;
+                        cut_quad(v, c.pieces[i], piece);
+                        put(piece);
                     }
                     break;
                 }

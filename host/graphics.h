@@ -180,7 +180,8 @@ private:
     /// Per kept quad (indexed by its first vertex / 4 within keptVertices_): its flags.
     std::vector<std::uint8_t> keptQuadFlags_;
     std::uint8_t pendingQuadFlags_[kMaxQuads] = {};
-    /// HideCoveredQuads' working room, kept so that a frame allocates nothing.
+    /// HideCoveredQuads' buffers that grow with the kept vertices, kept so
+    /// that their room is reused from frame to frame.
     std::vector<std::uint8_t> quadFate_;
     std::vector<vivaVertex> laidOutVertices_;
     std::vector<std::uint8_t> laidOutFlags_;

@@ -81,20 +81,23 @@ class Page:
         left, top, width, height = self.origin()
         return int(round(left + x * width / 800.0)), int(round(top + y * height / 480.0))
 
-    def move(self, x, y):
+    def move(self, x, y, button=None):
+        """Moves the mouse to canvas point (x, y), then presses the left
+        button there when [button] is 'down' or releases it when 'up'."""
         px, py = self.to_page(x, y)
         actions = ActionChains(self.d)
-        actions.w3c_actions.pointer_action.move_to_location(px, py)
+        pointer = actions.w3c_actions.pointer_action
+        pointer.move_to_location(px, py)
+        if button == 'down':
+            pointer.pointer_down()
+        elif button == 'up':
+            pointer.pointer_up()
         actions.perform()
 
     def click(self, x, y):
         """Presses, lets the game see the button down, releases, and lets it
         see the button up, as the desktop tests click."""
-        px, py = self.to_page(x, y)
-        down = ActionChains(self.d)
-        down.w3c_actions.pointer_action.move_to_location(px, py)
-        down.w3c_actions.pointer_action.pointer_down()
-        down.perform()
+        self.move(x, y, 'down')
         self.run(2)
         up = ActionChains(self.d)
         up.w3c_actions.pointer_action.pointer_up()
@@ -272,22 +275,12 @@ class BrowserTest(unittest.TestCase):
         row = 4
         self.assertTrue(all(before[x][row] != 3 for x in (2, 3, 7, 9)), 'the cells to paint hold another tile')
 
-        def at(x, y):
-            px, py = p.to_page(x, y)
-            action = ActionChains(self.session.driver)
-            action.w3c_actions.pointer_action.move_to_location(px, py)
-            return action
-
-        press = at(2 * 32 + 5, row * 32 + 5)
-        press.w3c_actions.pointer_action.pointer_down()
-        press.perform()
+        p.move(2 * 32 + 5, row * 32 + 5, 'down')
         p.run(2)
-        at(3 * 32 + 5, row * 32 + 5).perform()
+        p.move(3 * 32 + 5, row * 32 + 5)
         p.run(2)
         # Out past the canvas's left edge, where the page has room, and let go there.
-        release = at(-60, row * 32 + 5)
-        release.w3c_actions.pointer_action.pointer_up()
-        release.perform()
+        p.move(-60, row * 32 + 5, 'up')
         p.run(2)
         for x in (7, 9):
             p.move(x * 32 + 5, row * 32 + 5)
