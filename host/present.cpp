@@ -121,18 +121,47 @@ void FramePresenter::CopyFromBackBuffer() {
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, kFrameWidth, kFrameHeight);
 }
 
+// Clears what lies around the frame; the frame itself is drawn over whole.
+void FramePresenter::ClearBorder() {
+    const int right = fit_.left + fit_.Width(), bottom = fit_.top + fit_.Height();
+    // Rectangles in OpenGL's bottom-up rows: above, below, left, right.
+    const int strips[4][4] = {
+        {0, windowHeight_ - fit_.top, windowWidth_, fit_.top},
+        {0, 0, windowWidth_, windowHeight_ - bottom},
+        {0, windowHeight_ - bottom, fit_.left, fit_.Height()},
+        {right, windowHeight_ - bottom, windowWidth_ - right, fit_.Height()},
+    };
+    glClearColor(0, 0, 0, 1);
+    glEnable(GL_SCISSOR_TEST);
+    for (const auto& strip : strips) {
+        if (strip[2] <= 0 || strip[3] <= 0) continue;
+        glScissor(strip[0], strip[1], strip[2], strip[3]);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
+
 void FramePresenter::Present() {
     if (!presenting_ || !texture_) return;
     if (framebuffer_) framebufferCalls.bind(GL_FRAMEBUFFER, 0);
     else CopyFromBackBuffer();
 
+    // The device's scissor box is its own state: put it back afterwards.
     GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
-    if (scissor) glDisable(GL_SCISSOR_TEST);
+    GLint box[4] = {};
+    glGetIntegerv(GL_SCISSOR_BOX, box);
     glViewport(0, 0, windowWidth_, windowHeight_);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    SetFrameProjection(0, 0, windowWidth_, windowHeight_, windowWidth_, windowHeight_);
+    ClearBorder();
 
+    // One textured quad: on Mesa's software renderer it costs a quarter less
+    // than a framebuffer blit of the same pixels, and WebGL 1 has no blit.
+    DrawPicture();
+    glScissor(box[0], box[1], box[2], box[3]);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+}
+
+void FramePresenter::DrawPicture() {
+    SetFrameProjection(0, 0, windowWidth_, windowHeight_, windowWidth_, windowHeight_);
     // The frame's top row is the picture's row 479: flip while drawing.
     const float l = static_cast<float>(fit_.left), t = static_cast<float>(fit_.top);
     const float r = l + static_cast<float>(fit_.Width()), b = t + static_cast<float>(fit_.Height());
@@ -146,11 +175,15 @@ void FramePresenter::Present() {
     glDisable(GL_BLEND);
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, texture_);
+    // The texels as they are: no colour to multiply by.
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glColor4f(1, 1, 1, 1);
     glVertexPointer(2, GL_FLOAT, sizeof(vivaVertex), &quad[0].x);
     glTexCoordPointer(2, GL_FLOAT, sizeof(vivaVertex), &quad[0].u);
-    glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(vivaVertex), &quad[0].colour);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    if (scissor) glEnable(GL_SCISSOR_TEST);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
 }
 
 void FramePresenter::Release() {

@@ -29,8 +29,8 @@ public:
     /// drawing in frame pixels ([width] x [height] when drawing directly).
     void BindTarget(int width, int height);
     /// Shows the offscreen frame in the window: black border, the frame at
-    /// the fit's scale. Leaves the window's framebuffer current and the
-    /// client arrays pointing at the presenter's own vertices.
+    /// the fit's scale. Leaves the window's framebuffer current, and may
+    /// leave the client arrays pointing at the presenter's own vertices.
     void Present();
     /// Frees the offscreen picture (the context must be current).
     void Release();
@@ -40,6 +40,9 @@ private:
     /// Copies the frame, drawn at the bottom-left of the window's back
     /// buffer, into the picture (for contexts without offscreen targets).
     void CopyFromBackBuffer();
+    void ClearBorder();
+    /// Draws the picture as one textured quad at the fit.
+    void DrawPicture();
 
     FrameFit fit_;
     int windowWidth_ = 0, windowHeight_ = 0;
