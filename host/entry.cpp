@@ -5,6 +5,7 @@
 
 #include "host/app.h"
 #include "host/window.h"
+#include "runtime/player_notice.h"
 #include "runtime/runtime.h"
 
 int hostArgc = 0;
@@ -34,6 +35,12 @@ void OpenAudio() {
     if (!alcCalls.makeContextCurrent(openalContext)) Print(String("alcMakeContextCurrent failed"));
 }
 
+// The line, and on a system without a console a notice the player sees.
+void StartFailed(const char* message) {
+    Print(String(message));
+    TellPlayer(message);
+}
+
 void CloseAudio() {
     if (openalContext) {
         alcCalls.makeContextCurrent(nullptr);
@@ -49,13 +56,13 @@ void CloseAudio() {
 int zolvan_main(int argc, char** argv, void (*create_app)()) {
     WindowSystem* ws = CurrentWindowSystem();
     if (!ws->Init()) {
-        Print(String("glfwInit failed"));
+        StartFailed("glfwInit failed");
         return -1;
     }
     int desktopWidth = 0, desktopHeight = 0;
     ws->DesktopSize(&desktopWidth, &desktopHeight);
     if (!ws->OpenWindow(kWidth, kHeight)) {
-        Print(String("glfwOpenWindow failed"));
+        StartFailed("glfwOpenWindow failed");
         ws->Terminate();
         return -1;
     }
