@@ -137,8 +137,9 @@ windows: build-windows/obj/Makefile
 # The Windows program, its unit tests and its installer under Wine, with
 # the desktop frames of the plain build to compare with.
 test-windows: windows stage
-	cmake --build build-windows/obj -j$(JOBS) --target tests_runtime tests_formats runtime_probe
-	$(XVFB) ctest --test-dir build -R '^ReferenceFrames\.LevelSelect' --output-on-failure
+	cmake --build build-windows/obj -j$(JOBS) --target tests_runtime tests_formats runtime_probe runtime_probe_gui
+	[ build/frames/reference_level_select.png -nt build/tests_game ] || \
+	  $(XVFB) ctest --test-dir build -R '^ReferenceFrames\.LevelSelect' --output-on-failure
 	/usr/bin/python3 tests/windows/test_windows.py build-windows/obj dist build/frames
 
 fuzz:
