@@ -21,7 +21,7 @@ FUZZ_PACKAGES := clang libclang-rt-14-dev
 WEB_PACKAGES := emscripten chromium chromium-driver python3-selenium python3-pil
 # The Windows build (mingw-w64), its installer and Wine to test both.
 WINDOWS_PACKAGES := mingw-w64 g++-mingw-w64-x86-64-posix nsis wine wine64 dpkg-dev libstb-dev libopenal-dev \
-	googletest xvfb xauth xdotool x11-utils python3-pil
+	googletest xvfb xauth xdotool python3-pil
 
 # Whole-game scenarios replay many rendered frames; the sanitizer and
 # verifying runs take the bot's games and one scenario of each screen
@@ -31,7 +31,7 @@ SCENARIOS := ^(BattleTest|EditorTest|MenuTest|BrokenContent|RulesOnScreen|Conten
 CHECKED_SCENARIOS := ^(MenuTest\.ArcadeButtonStartsTheArcadeBattle|BattleTest\.AttackShowsPredictionThenCloseUpAndTwoPages|Shipped/MissionPlay\.WinningEveryWaveClosesTheStoryAndReturnsToTheLevelSelect/1|EditorTest\.SWritesTheLevelFileThatLoadsBackTheSameCells)$$
 
 .PHONY: deps configure build play test test-plain test-asan test-verify bench fuzz soak data check-data stage \
-	install package package-install-check screenshots web serve test-web bench-web windows test-windows
+	install package package-install-check screenshots web serve test-web bench-web windows windows-deps test-windows
 
 # Where `make install` puts the game; DESTDIR stages it under another root.
 PREFIX ?= /usr/local
@@ -117,8 +117,10 @@ GLFW_VERSION := 3.3.8
 GLFW_SOURCE := build-windows/src/glfw3-$(GLFW_VERSION)
 WINDOWS_CMAKE := -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DGRAVENHULL_GLFW_SOURCE=$(CURDIR)/$(GLFW_SOURCE)
 
-$(GLFW_SOURCE)/CMakeLists.txt:
+windows-deps:
 	@$(MAKE) --no-print-directory deps EXTRA_PACKAGES="$(WINDOWS_PACKAGES)"
+
+$(GLFW_SOURCE)/CMakeLists.txt: | windows-deps
 	@apt-cache showsrc glfw3 2>/dev/null | grep -q '^Version: $(GLFW_VERSION)' || { \
 	  printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: bookworm\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
 	    > /etc/apt/sources.list.d/gravenhull-src.sources && apt-get update -qq; }
@@ -126,11 +128,10 @@ $(GLFW_SOURCE)/CMakeLists.txt:
 	cd build-windows/src && apt-get source -qq glfw3=$(GLFW_VERSION)-1 2>&1 | grep -v '^W: Download is performed unsandboxed' || true
 	@test -f $@ || { echo "GLFW $(GLFW_VERSION) source missing: apt-get source glfw3 failed"; exit 1; }
 
-build-windows/obj/Makefile: CMakeLists.txt $(GLFW_SOURCE)/CMakeLists.txt
+build-windows/obj/Makefile: CMakeLists.txt | windows-deps $(GLFW_SOURCE)/CMakeLists.txt
 	cmake -S . -B build-windows/obj -DCMAKE_BUILD_TYPE=Release $(WINDOWS_CMAKE) $(CMAKE_FLAGS) >/dev/null
 
-windows: build-windows/obj/Makefile
-	@$(MAKE) --no-print-directory deps EXTRA_PACKAGES="$(WINDOWS_PACKAGES)"
+windows: windows-deps build-windows/obj/Makefile
 	cmake --build build-windows/obj -j$(JOBS) --target gravenhull windows_dist
 	@ls dist/GravenHull-*-windows.zip dist/GravenHull-*-setup.exe
 
