@@ -9,8 +9,9 @@ the installer, REFERENCE_FRAMES the desktop build's frames
 serves the whole run.  In order:
 
   - the runtime's and the formats' unit tests, built for Windows, pass;
-  - the game from the unpacked zip, started from an unrelated folder, opens
-    the "GravenHull" window on the level select, matching the desktop frame;
+  - the game from the zip unpacked into a folder named "Zoë Łukasz", started
+    from an unrelated folder, opens the "GravenHull" window on the level
+    select, matching the desktop frame;
   - the editor's S saves into %APPDATA%\\GravenHull\\levels, and a second save
     keeps the first as 1.json.1;
   - a fault in managed code in a GUI program reports itself on standard
@@ -141,7 +142,9 @@ def unit_tests():
 
 def portable_zip(reference):
     (zip_path,) = glob.glob(os.path.join(dist, "GravenHull-*-windows.zip"))
-    folder = os.path.join(scratch, "portable")
+    # A folder name beyond the ANSI code page: the program must reach its
+    # data through UTF-16 paths.
+    folder = os.path.join(scratch, "Zoë Łukasz")
     with zipfile.ZipFile(zip_path) as z:
         z.extractall(folder)
     game = os.path.join(folder, "GravenHull", "gravenhull.exe")
