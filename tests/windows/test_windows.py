@@ -36,7 +36,7 @@ import zipfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "screenshots"))
 from PIL import Image, ImageChops  # noqa: E402
-from xgame import GameWindow, own_display, xdo  # noqa: E402
+from xgame import GameWindow, is_editor, own_display, xdo  # noqa: E402
 
 build, dist, frames = (os.path.abspath(a) for a in sys.argv[1:4])
 scratch = os.path.join(os.path.dirname(build), "test")
@@ -159,6 +159,7 @@ def portable_zip(reference):
         level_select(window, reference, "portable-level-select.png")
 
         window.key("e", shift=True)
+        window.wait_for("the editor after Shift+E", is_editor, timeout=WAIT)
         saved = os.path.join(levels, "1.json")
         contents = []
         for n, (x, y) in enumerate(PAINT_CELLS):
