@@ -5,6 +5,8 @@
 // here, below the game (which still sees F11 as a key).
 #include <GLFW/glfw3.h>
 
+#include <cmath>
+
 #include "host/keycodes.h"
 #include "host/sleep.h"
 #include "host/window.h"
