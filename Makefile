@@ -21,6 +21,9 @@ BENCH_PACKAGES := libgc-dev libsdl2-dev rapidjson-dev
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 # The browser build and its test in headless Chromium.
 WEB_PACKAGES := emscripten chromium chromium-driver python3-selenium python3-pil
+# The Windows build (mingw-w64), its installer and Wine to test both.
+WINDOWS_PACKAGES := mingw-w64 g++-mingw-w64-x86-64-posix nsis wine wine64 dpkg-dev libstb-dev libopenal-dev \
+	googletest xvfb xauth xdotool python3-pil
 
 # Whole-game scenarios replay many rendered frames; the sanitizer and
 # verifying runs take the bot's games and one scenario of each screen
@@ -30,7 +33,7 @@ SCENARIOS := ^(BattleTest|EditorTest|MenuTest|WindowScaleTest|BrokenContent|Rule
 CHECKED_SCENARIOS := ^(MenuTest\.ArcadeButtonStartsTheArcadeBattle|BattleTest\.AttackShowsPredictionThenCloseUpAndTwoPages|Shipped/MissionPlay\.WinningEveryWaveClosesTheStoryAndReturnsToTheLevelSelect/1|EditorTest\.SWritesTheLevelFileThatLoadsBackTheSameCells)$$
 
 .PHONY: deps configure build play test test-plain test-asan test-verify bench fuzz soak data check-data stage \
-	install package package-install-check screenshots web serve test-web bench-web
+	install package package-install-check screenshots web serve test-web bench-web windows windows-deps test-windows
 
 # Where `make install` puts the game; DESTDIR stages it under another root.
 PREFIX ?= /usr/local
@@ -76,7 +79,7 @@ test-verify: deps build-verify/Makefile
 	$(XVFB) ctest --test-dir build-verify --output-on-failure -j$(JOBS) -LE noverify -E '$(SCENARIOS)'
 	$(XVFB) ctest --test-dir build-verify --output-on-failure -j$(JOBS) -LE noverify --no-tests=error -R '$(CHECKED_SCENARIOS)'
 
-test: test-plain test-asan test-verify test-web
+test: test-plain test-asan test-verify test-web test-windows
 
 bench:
 	@$(MAKE) --no-print-directory deps EXTRA_PACKAGES="$(BENCH_PACKAGES)"
@@ -109,6 +112,40 @@ test-web: web stage
 # `make bench` measures the desktop build (bench_battle) to compare with.
 bench-web: web
 	/usr/bin/python3 web/bench_browser.py build-web
+
+# The Windows build: build-windows/obj holds the cross-build, dist/ receives
+# the portable zip and the installer. GLFW is built from Debian's glfw3
+# source package, fetched once into build-windows/src (apt's sources get a
+# deb-src entry for Debian 12 when they have none).
+GLFW_VERSION := 3.3.8
+GLFW_SOURCE := build-windows/src/glfw3-$(GLFW_VERSION)
+WINDOWS_CMAKE := -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DGRAVENHULL_GLFW_SOURCE=$(CURDIR)/$(GLFW_SOURCE)
+
+windows-deps:
+	@$(MAKE) --no-print-directory deps EXTRA_PACKAGES="$(WINDOWS_PACKAGES)"
+
+$(GLFW_SOURCE)/CMakeLists.txt: | windows-deps
+	@apt-cache showsrc glfw3 2>/dev/null | grep -q '^Version: $(GLFW_VERSION)' || { \
+	  printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: bookworm\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+	    > /etc/apt/sources.list.d/gravenhull-src.sources && apt-get update -qq; }
+	rm -rf build-windows/src && mkdir -p build-windows/src
+	cd build-windows/src && apt-get source -qq glfw3=$(GLFW_VERSION)-1 2>&1 | grep -v '^W: Download is performed unsandboxed' || true
+	@test -f $@ || { echo "GLFW $(GLFW_VERSION) source missing: apt-get source glfw3 failed"; exit 1; }
+
+build-windows/obj/Makefile: CMakeLists.txt | windows-deps $(GLFW_SOURCE)/CMakeLists.txt
+	cmake -S . -B build-windows/obj -DCMAKE_BUILD_TYPE=Release $(WINDOWS_CMAKE) $(CMAKE_FLAGS) >/dev/null
+
+windows: windows-deps build-windows/obj/Makefile
+	cmake --build build-windows/obj -j$(JOBS) --target gravenhull windows_dist
+	@ls dist/GravenHull-*-windows.zip dist/GravenHull-*-setup.exe
+
+# The Windows program, its unit tests and its installer under Wine, with
+# the desktop frames of the plain build to compare with.
+test-windows: windows stage
+	cmake --build build-windows/obj -j$(JOBS) --target tests_runtime tests_formats runtime_probe runtime_probe_gui
+	[ build/frames/reference_level_select.png -nt build/tests_game ] || \
+	  $(XVFB) ctest --test-dir build -R '^ReferenceFrames\.LevelSelect' --output-on-failure
+	/usr/bin/python3 tests/windows/test_windows.py build-windows/obj dist build/frames
 
 fuzz:
 	@$(MAKE) --no-print-directory deps EXTRA_PACKAGES="$(FUZZ_PACKAGES)"

@@ -74,10 +74,7 @@ Int TileEditorLevel::Load(const String& layoutName) {
     // A missing file has been named by the reader; an empty one would pass
     // for a blank level without a word.
     if (text.Length() == 0) {
-        if (std::FILE* file = std::fopen(path.ToUtf8().c_str(), "rb")) {
-            std::fclose(file);
-            Print(String("Level file '") + path + String("' is empty; using a blank level"));
-        }
+        if (files::Exists(path)) Print(String("Level file '") + path + String("' is empty; using a blank level"));
     }
     Bool fromFile = ReadLayout(text, path);
     LoadTileset();

@@ -4,10 +4,6 @@
 // beside it under a numbered name that no later save touches.
 #include "game/editor.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <string>
-
 #include "framework/input.h"
 #include "game/field.h"
 #include "host/files.h"
@@ -24,50 +20,20 @@ const char* const kEditorLayout = "vovizevoriza";
 /// The name the editor saves under.
 const char* const kSavedLevel = "1";
 
-/// Copies the file at [from] to [to], which must not exist yet: an existing
-/// [to] is never opened for writing. False (with errno) when [to] exists or
-/// the copy could not be completed; a partial copy is removed.
-bool CopyToNewFile(const std::string& from, const std::string& to) {
-    std::FILE* in = std::fopen(from.c_str(), "rb");
-    if (!in) return false;
-    std::FILE* out = std::fopen(to.c_str(), "wbx");
-    if (!out) {
-        int saved = errno;
-        std::fclose(in);
-        errno = saved;
-        return false;
-    }
-    char buffer[8192];
-    bool ok = true;
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
-        if (std::fwrite(buffer, 1, n, out) != n) ok = false;
-    if (std::ferror(in)) ok = false;
-    std::fclose(in);
-    if (std::fclose(out) != 0) ok = false;
-    if (!ok) {
-        std::remove(to.c_str());
-        errno = EIO;
-    }
-    return ok;
-}
-
 }  // namespace
 
 Bool KeepPreviousLevel(const String& path, const String& text) {
-    std::string target = path.ToUtf8();
-    std::FILE* probe = std::fopen(target.c_str(), "rb");
-    if (!probe) return true;  // nothing saved there yet
-    std::fclose(probe);
+    if (!files::Exists(path)) return true;  // nothing saved there yet
     if (files::LoadString(path) == text) return true;  // saving changes nothing
 
     for (Int n = 1; n > 0; ++n) {
         String backup = path + String(".") + String(n);
-        if (CopyToNewFile(target, backup.ToUtf8())) {
+        files::CopyOutcome copied = files::CopyToNewFile(path, backup);
+        if (copied == files::CopyOutcome::Copied) {
             Print(String("The level previously in ") + path + String(" is kept as ") + backup);
             return true;
         }
-        if (errno != EEXIST) {
+        if (copied == files::CopyOutcome::Failed) {
             Print(String("Level not saved: the level in ") + path + String(" could not be kept as ") + backup);
             return false;
         }

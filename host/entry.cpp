@@ -7,6 +7,7 @@
 #include "host/frame_fit.h"
 #include "host/window.h"
 #include "host/window_options.h"
+#include "runtime/player_notice.h"
 #include "runtime/runtime.h"
 
 #include <cstdio>
@@ -37,6 +38,12 @@ void OpenAudio() {
     if (!alcCalls.makeContextCurrent(openalContext)) Print(String("alcMakeContextCurrent failed"));
 }
 
+// The line, and on a system without a console a notice the player sees.
+void StartFailed(const char* message) {
+    Print(String(message));
+    TellPlayer(message);
+}
+
 void CloseAudio() {
     if (openalContext) {
         alcCalls.makeContextCurrent(nullptr);
@@ -54,11 +61,12 @@ int zolvan_main(int argc, char** argv, void (*create_app)()) {
     std::string optionError;
     if (!ParseWindowOptions(argc, argv, &options, &optionError)) {
         std::fprintf(stderr, "gravenhull: %s\n", optionError.c_str());
+        TellPlayer(("gravenhull: " + optionError).c_str());
         return 2;
     }
     WindowSystem* ws = CurrentWindowSystem();
     if (!ws->Init()) {
-        Print(String("glfwInit failed"));
+        StartFailed("glfwInit failed");
         return -1;
     }
     int desktopWidth = 0, desktopHeight = 0;
@@ -75,7 +83,7 @@ int zolvan_main(int argc, char** argv, void (*create_app)()) {
     }
     int width = kFrameWidth * scale, height = kFrameHeight * scale;
     if (!ws->OpenWindow(width, height)) {
-        Print(String("glfwOpenWindow failed"));
+        StartFailed("glfwOpenWindow failed");
         ws->Terminate();
         return -1;
     }

@@ -1,6 +1,7 @@
 // File access: the "zolvan://" path scheme for the host's readers, the
 // file-system text loader and saver used for level files, and the saved
-// state. Paths are Strings; the Linux calls get them as UTF-8.
+// state. Paths are Strings; the platform's calls (native_files.h) get them as
+// UTF-8.
 #pragma once
 
 #include <cstdio>
@@ -36,4 +37,11 @@ Int SaveString(const String& text, const String& path);
 String LoadState();
 /// Replaces the saved state: 0, -1 (cannot create) or -2 (write failed).
 Int SaveState(const String& state);
+/// True when the file at [path] can be opened for reading.
+bool Exists(const String& path);
+/// How CopyToNewFile ended.
+enum class CopyOutcome { Copied, NameTaken, Failed };
+/// Copies [from] to [to], which is created new: an existing [to] is never
+/// opened for writing (NameTaken). A partial copy is removed (Failed).
+CopyOutcome CopyToNewFile(const String& from, const String& to);
 }  // namespace files

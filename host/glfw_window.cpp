@@ -4,12 +4,11 @@
 // file; auto-repeat counts as a press. F11 and Alt+Enter switch full screen
 // here, below the game (which still sees F11 as a key).
 #include <GLFW/glfw3.h>
-#include <time.h>
 
-#include <cerrno>
 #include <cmath>
 
 #include "host/keycodes.h"
+#include "host/sleep.h"
 #include "host/window.h"
 
 namespace {
@@ -123,15 +122,7 @@ public:
 
     double Time() override { return glfwGetTime(); }
 
-    void Sleep(double seconds) override {
-        if (!(seconds > 0)) return;
-        timespec wait;
-        wait.tv_sec = static_cast<time_t>(seconds);
-        wait.tv_nsec = static_cast<long>((seconds - std::floor(seconds)) * 1e9);
-        if (wait.tv_nsec > 999999999) wait.tv_nsec = 999999999;
-        // A signal may cut the sleep short; finish it.
-        while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {}
-    }
+    void Sleep(double seconds) override { SleepSeconds(seconds); }
 
     void GetMousePos(int* x, int* y) override {
         *x = *y = 0;

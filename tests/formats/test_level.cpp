@@ -10,6 +10,7 @@
 #include <string>
 
 #include "formats/level.h"
+#include "host/native_files.h"
 
 namespace {
 
@@ -219,14 +220,21 @@ TEST(TileEditorLevel, WrittenFormIsCompactWithKeysInOrder) {
               "\"tileheight\":24,\"tileset\":\"rock.png\",\"tilewidth\":16,\"width\":2}");
 }
 
+/// Where a folder the game names lies on this system (the program's or the
+/// player's folder on Windows).
+std::filesystem::path GameFolder(const std::string& name) {
+    return std::filesystem::u8path(native::Resolve(name));
+}
+
 /// Removes the file, and the folder when the test made it, on every exit.
 struct ScratchFile {
     std::filesystem::path path;
     bool madeFolder = false;
-    ScratchFile(const std::string& folder, const std::string& file) {
+    ScratchFile(const std::string& gameFolder, const std::string& file) {
+        std::filesystem::path folder = GameFolder(gameFolder);
         madeFolder = !std::filesystem::exists(folder);
         std::filesystem::create_directories(folder);
-        path = std::filesystem::path(folder) / file;
+        path = folder / file;
     }
     ~ScratchFile() {
         std::error_code ignored;
@@ -291,7 +299,7 @@ TEST(TileEditorLevel, MissingLayoutGivesABlankLevel) {
 }
 
 TEST(TileEditorLevel, ShippedLayoutsReadCleanly) {
-    std::string folder = kLevelLayoutFolder;
+    std::filesystem::path folder = GameFolder(kLevelLayoutFolder);
     int seen = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         if (entry.path().extension() != ".json") continue;

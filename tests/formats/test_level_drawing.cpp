@@ -57,6 +57,10 @@ TEST_F(LevelDrawingTest, CellsShowTheirFramesLayerOverLayer) {
     // the fixture from there.
     std::string fromTilesets =
         std::filesystem::relative(png, std::filesystem::canonical("data/tilesets")).string();
+    if (fromTilesets.empty() || std::filesystem::path(fromTilesets).is_absolute()) {
+        testing::internal::GetCapturedStdout();
+        GTEST_SKIP() << "no relative path from data/tilesets to the fixture (another drive)";
+    }
     level->tileset = String(fromTilesets.c_str());
     level->LoadTileset();
     testing::internal::GetCapturedStdout();

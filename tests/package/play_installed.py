@@ -19,7 +19,7 @@ import subprocess
 import sys
 import time
 
-from xgame import PARK, GameWindow, own_display, is_level_select, level_select_reference
+from xgame import PARK, GameWindow, own_display, is_editor, is_level_select, level_select_reference
 
 launcher, working, data_dir, pictures = sys.argv[1:5]
 tree = os.path.join(os.environ["XDG_DATA_HOME"], "gravenhull")
@@ -31,7 +31,6 @@ reference = level_select_reference(data_dir)
 PALETTE_PICK = (650, 40)
 PAINT_CELL = (2, 3)
 PAINT_VALUE = "6"
-PALETTE_EDGE = (255, 128, 128)
 
 
 class Game:
@@ -62,14 +61,6 @@ class Game:
         status = self.process.wait(timeout=60)
         if status != -signal.SIGTERM:
             raise AssertionError("%s: status %d after SIGTERM" % (self.name, status))
-
-
-def is_editor(frame):
-    """The palette's outline runs down the screen at x = 640 (the line may
-    land a pixel to either side)."""
-    def on_edge(y):
-        return any(all(abs(a - b) <= 8 for a, b in zip(frame.getpixel((x, y)), PALETTE_EDGE)) for x in range(638, 642))
-    return sum(on_edge(y) for y in range(200, 440)) > 200
 
 
 def tree_listing():

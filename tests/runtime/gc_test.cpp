@@ -300,7 +300,8 @@ TEST_F(Collector, InconsistentFreeCountIsReportedAndReset) {
     testing::internal::CaptureStdout();
     new Object();
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(std::regex_match(out, std::regex("ERROR:p=0x[0-9a-f]+ gc_free_bytes=123\n"))) << out;
+    // The C library's %p: with 0x on Linux, bare digits on Windows.
+    EXPECT_TRUE(std::regex_match(out, std::regex("ERROR:p=(0x)?[0-9a-fA-F]+ gc_free_bytes=123\n"))) << out;
     EXPECT_EQ(gc_free_bytes, 0);
 }
 

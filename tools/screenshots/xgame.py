@@ -155,3 +155,15 @@ PARK = (4, 470)
 
 def is_level_select(frame, reference, tolerance=3.0):
     return all(mean_difference(frame.crop(box), reference.crop(box)) <= tolerance for box in LEVEL_SELECT_AREAS)
+
+
+# The editor's palette outline colour.
+PALETTE_EDGE = (255, 128, 128)
+
+
+def is_editor(frame):
+    """The palette's outline runs down the screen at x = 640 (the line may
+    land a pixel to either side)."""
+    def on_edge(y):
+        return any(all(abs(a - b) <= 8 for a, b in zip(frame.getpixel((x, y)), PALETTE_EDGE)) for x in range(638, 642))
+    return sum(on_edge(y) for y in range(200, 440)) > 200

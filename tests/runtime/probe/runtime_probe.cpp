@@ -2,6 +2,9 @@
 // argument, after the start-up order of the real program (fault handler
 // first, then the collector), and lets the report end the process.
 #include <signal.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <cstdio>
 #include <cstring>
@@ -18,6 +21,15 @@ int* volatile null_pointer = nullptr;
 __attribute__((no_sanitize("address", "undefined"))) void write_through_null() { *null_pointer = 1; }
 
 __attribute__((no_sanitize("undefined"))) int divide_by_zero() { return numerator / zero; }
+
+// A fault the report names no better than "Unknown exception".
+void raise_other_fault() {
+#ifdef _WIN32
+    RaiseException(EXCEPTION_IN_PAGE_ERROR, EXCEPTION_NONCONTINUABLE, 0, nullptr);
+#else
+    raise(SIGBUS);
+#endif
+}
 
 #pragma GCC diagnostic ignored "-Winfinite-recursion"
 __attribute__((no_sanitize("address"), noinline)) int recurse(int depth) {
@@ -66,8 +78,8 @@ int run(const char* name) {
     if (!std::strcmp(name, "null")) write_through_null();
     if (!std::strcmp(name, "divide")) return divide_by_zero();
     if (!std::strcmp(name, "recurse")) return recurse(0);
-    if (!std::strcmp(name, "sigill")) raise(SIGILL);
-    if (!std::strcmp(name, "sigbus")) raise(SIGBUS);
+    if (!std::strcmp(name, "sigill")) __builtin_trap();  // ud2: SIGILL, or Windows' illegal instruction
+    if (!std::strcmp(name, "sigbus")) raise_other_fault();
     if (!std::strcmp(name, "stop-object")) {
         // The debugger reads the address first, then talks to the stop.
         static Global<Object*> object = new Object();
