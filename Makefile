@@ -115,8 +115,9 @@ bench-web: web
 
 # The Windows build: build-windows/obj holds the cross-build, dist/ receives
 # the portable zip and the installer. GLFW is built from Debian's glfw3
-# source package, fetched once into build-windows/src (apt's sources get a
-# deb-src entry for Debian 12 when they have none).
+# source package, fetched once into build-windows/src (apt's sources get
+# deb-src entries for the archives this machine already uses, when it has
+# none).
 GLFW_VERSION := 3.3.8
 GLFW_SOURCE := build-windows/src/glfw3-$(GLFW_VERSION)
 WINDOWS_CMAKE := -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DGRAVENHULL_GLFW_SOURCE=$(CURDIR)/$(GLFW_SOURCE)
@@ -126,8 +127,12 @@ windows-deps:
 
 $(GLFW_SOURCE)/CMakeLists.txt: | windows-deps
 	@apt-cache showsrc glfw3 2>/dev/null | grep -q '^Version: $(GLFW_VERSION)' || { \
-	  printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: bookworm\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
-	    > /etc/apt/sources.list.d/gravenhull-src.sources && apt-get update -qq; }
+	  if [ -f /etc/apt/sources.list.d/debian.sources ]; then \
+	    sed 's/^Types: deb$$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
+	      > /etc/apt/sources.list.d/gravenhull-src.sources; fi; \
+	  if [ -f /etc/apt/sources.list ]; then \
+	    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list > /etc/apt/sources.list.d/gravenhull-src.list; fi; \
+	  apt-get update -qq; }
 	rm -rf build-windows/src && mkdir -p build-windows/src
 	cd build-windows/src && apt-get source -qq glfw3=$(GLFW_VERSION)-1 2>&1 | grep -v '^W: Download is performed unsandboxed' || true
 	@test -f $@ || { echo "GLFW $(GLFW_VERSION) source missing: apt-get source glfw3 failed"; exit 1; }
