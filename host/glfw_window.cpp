@@ -152,15 +152,20 @@ public:
     }
 
     void WorkArea(int* width, int* height) override {
-        int x = 0, y = 0;
         *width = *height = 0;
+        // Emscripten's GLFW is 3.2, which knows neither the work area nor the content scale.
+#if GLFW_VERSION_MAJOR > 3 || GLFW_VERSION_MINOR >= 3
+        int x = 0, y = 0;
         if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) glfwGetMonitorWorkarea(monitor, &x, &y, width, height);
+#endif
         if (*width <= 0 || *height <= 0) DesktopSize(width, height);
     }
 
     float ContentScale() override {
         float sx = 1, sy = 1;
+#if GLFW_VERSION_MAJOR > 3 || GLFW_VERSION_MINOR >= 3
         if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) glfwGetMonitorContentScale(monitor, &sx, &sy);
+#endif
         return sx < sy ? sx : sy;
     }
 
