@@ -235,8 +235,11 @@ private:
     static void OnKey(GLFWwindow* window, int key, int, int action, int mods) {
         auto* self = static_cast<GlfwWindow*>(glfwGetWindowUserPointer(window));
         bool altEnter = (key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER) && (mods & GLFW_MOD_ALT);
+        // Through the installed window system: a browser page switches full
+        // screen its own way (this GLFW cannot).
+        WindowSystem* ws = CurrentWindowSystem();
         if (self && action == GLFW_PRESS && (key == GLFW_KEY_F11 || altEnter))
-            self->SetFullscreen(!self->IsFullscreen());
+            ws->SetFullscreen(!ws->IsFullscreen());
         // Alt+Enter belongs to the window; F11 goes on to the game as well.
         if (altEnter) return;
         int code = GlfwKeyCode(key);

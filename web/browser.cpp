@@ -33,6 +33,17 @@ public:
         *width = EM_ASM_INT({ return Module.canvas.width; });
         *height = EM_ASM_INT({ return Module.canvas.height; });
     }
+    // The page decides the canvas's size from the viewport, so the window
+    // opens at the bare frame whatever the screen's density.
+    float ContentScale() override { return 1; }
+    // Alt+Enter reaches the window inside the key's own event, where the
+    // page may still ask for full screen; the page's fit does the rest.
+    void SetFullscreen(bool on) override {
+        EM_ASM({ if (Module.setFullScreen) Module.setFullScreen($0 !== 0); }, on ? 1 : 0);
+    }
+    bool IsFullscreen() override {
+        return EM_ASM_INT({ return document.fullscreenElement || document.webkitFullscreenElement ? 1 : 0; }) != 0;
+    }
     // The page keeps the pointer as a share of the canvas (the mouse, and a
     // finger, which the window library would not follow); in backing-store
     // pixels it lands on the same spot of the picture whatever the scale.

@@ -195,8 +195,10 @@
   var enter = root.requestFullscreen || root.webkitRequestFullscreen;
   var leave = document.exitFullscreen || document.webkitExitFullscreen;
   function fullScreenElement() { return document.fullscreenElement || document.webkitFullscreenElement || null; }
-  function toggleFullScreen() {
-    if (fullScreenElement()) {
+  function toggleFullScreen() { setFullScreen(!fullScreenElement()); }
+  function setFullScreen(on) {
+    if (!enter || on === !!fullScreenElement()) return;
+    if (!on) {
       leave.call(document);
       return;
     }
@@ -215,6 +217,7 @@
     button.setAttribute('aria-label', button.title);
     place();
   }
+  Module.setFullScreen = setFullScreen;
   document.addEventListener('fullscreenchange', fullScreenChanged);
   document.addEventListener('webkitfullscreenchange', fullScreenChanged);
   button.hidden = !enter || !(document.fullscreenEnabled || document.webkitFullscreenEnabled);
