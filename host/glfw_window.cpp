@@ -143,15 +143,20 @@ public:
     }
 
     void WorkArea(int* width, int* height) override {
-        int x = 0, y = 0;
         *width = *height = 0;
+        // Emscripten's GLFW is 3.2, which knows neither the work area nor the content scale.
+#if GLFW_VERSION_MAJOR > 3 || GLFW_VERSION_MINOR >= 3
+        int x = 0, y = 0;
         if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) glfwGetMonitorWorkarea(monitor, &x, &y, width, height);
+#endif
         if (*width <= 0 || *height <= 0) DesktopSize(width, height);
     }
 
     float ContentScale() override {
         float sx = 1, sy = 1;
+#if GLFW_VERSION_MAJOR > 3 || GLFW_VERSION_MINOR >= 3
         if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) glfwGetMonitorContentScale(monitor, &sx, &sy);
+#endif
         return sx < sy ? sx : sy;
     }
 
@@ -221,8 +226,11 @@ private:
     static void OnKey(GLFWwindow* window, int key, int, int action, int mods) {
         auto* self = static_cast<GlfwWindow*>(glfwGetWindowUserPointer(window));
         bool altEnter = (key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER) && (mods & GLFW_MOD_ALT);
+        // Through the installed window system: a browser page switches full
+        // screen its own way (this GLFW cannot).
+        WindowSystem* ws = CurrentWindowSystem();
         if (self && action == GLFW_PRESS && (key == GLFW_KEY_F11 || altEnter))
-            self->SetFullscreen(!self->IsFullscreen());
+            ws->SetFullscreen(!ws->IsFullscreen());
         // Alt+Enter belongs to the window; F11 goes on to the game as well.
         if (altEnter) return;
         int code = GlfwKeyCode(key);

@@ -1,9 +1,12 @@
 """The browser build in headless Chromium: the page loads and shows the level
 select, the arcade button starts a battle in which a squad unit shows its
 area, mission 1's cutscene page and battle look like the desktop build's
-frames, the mouse stays exact on a scrolled page, an editor stroke ends when
-the button comes up outside the canvas, a level saved by the editor survives
-a reload, and a runtime error shows the report and stops the game.
+frames, the mouse stays exact on a canvas the page has scaled, an editor
+stroke ends when the button comes up outside the canvas, a level saved by
+the editor survives a reload, and a runtime error shows the report and stops
+the game. On emulated phones, a tablet and a big monitor the game fills the
+largest 5:3 box without scrolling and looks like the desktop frame, and
+touches act where they land.
 
 Usage: test_browser.py SITE_DIR REFERENCE_FRAMES_DIR OUTPUT_DIR
 SITE_DIR holds the built page; REFERENCE_FRAMES_DIR the desktop frames
@@ -124,10 +127,32 @@ class Page:
         box = tuple(int(round(v * scale)) for v in (left, top, left + width, top + height))
         canvas = shot.crop(box)
         if canvas.size != (800, 480):
-            canvas = canvas.resize((800, 480))
+            # Each game pixel's own area: a whole-number scale comes back exact.
+            canvas = canvas.resize((800, 480), Image.BOX)
         if name and OUTPUT:
             canvas.save(os.path.join(OUTPUT, 'browser_' + name + '.png'))
         return canvas
+
+    def touch(self, kind, *points):
+        """One touch event: [kind] touchStart, touchMove or touchEnd with the
+        fingers still down at canvas points [points] (the first keeps id 0)."""
+        fingers = [dict(zip(('x', 'y'), self.to_page(x, y)), id=i) for i, (x, y) in enumerate(points)]
+        self.d.execute_cdp_cmd('Input.dispatchTouchEvent', {'type': kind, 'touchPoints': fingers})
+
+    def tap(self, x, y):
+        self.touch('touchStart', (x, y))
+        self.touch('touchEnd')
+        self.run(3)
+
+    def emulate(self, width, height, ratio, mobile=True):
+        """Turns the page into a [width] x [height] screen of device pixel
+        ratio [ratio] and waits until the game has drawn at that size."""
+        self.d.execute_cdp_cmd('Emulation.setDeviceMetricsOverride',
+                               {'width': width, 'height': height, 'deviceScaleFactor': ratio, 'mobile': mobile})
+        if self.s.js('return !!window.Module'):
+            self.wait_for('window.innerWidth === %d && window.innerHeight === %d' % (width, height), 10,
+                          'the %d x %d viewport' % (width, height))
+            self.run(3)
 
     def open_editor(self):
         self.load()
@@ -150,21 +175,64 @@ class Page:
         return self.s.js('return Module.turns || 0')
 
 
+def looks_like(test, page, name, shown, tolerance):
+    """Fails [test] unless the page's frame, saved as browser_[shown].png, is
+    the desktop frame reference_[name].png."""
+    seen = page.frame(shown)
+    reference = Image.open(os.path.join(REFERENCE, 'reference_' + name + '.png'))
+    share = differing(seen, reference)
+    test.assertLess(share, tolerance, '%s: %.2f%% of the pixels differ from the desktop frame (browser_%s.png in %s)'
+                    % (shown, 100 * share, shown, OUTPUT))
+
+
+# The battle's side panel with its buttons, and the cell above UNIT.
+PANEL = (640, 0, 800, 480)
+ABOVE_UNIT = (UNIT[0] - 16, UNIT[1] - 16 - 32, UNIT[0] + 16, UNIT[1] - 16)
+
+
+def battle_panel_differs(frame):
+    """Share of the side panel that differs from the desktop battle's."""
+    reference = Image.open(os.path.join(REFERENCE, 'reference_battle_area.png'))
+    return differing(frame.crop(PANEL), reference.crop(PANEL))
+
+
+def blueness(frame):
+    """How much bluer than red the cell above UNIT is: its area tints it."""
+    r, g, b = [sum(c) for c in zip(*frame.crop(ABOVE_UNIT).getdata())]
+    return b - r
+
+
+# The unit's area adds at least this much blue to the cell.
+AREA_BLUE = 32 * 32 * 20
+
+
+def largest_fit(width, height):
+    """The largest 5:3 box in a [width] x [height] viewport, centred:
+    [left, top, width, height] in CSS pixels."""
+    box_width = min(width, height * 5 // 3)
+    box_height = min(height, round(box_width * 3 / 5))
+    return [(width - box_width) // 2, (height - box_height) // 2, box_width, box_height]
+
+
+def overlap(a, b):
+    """Whether boxes [left, top, width, height] [a] and [b] share any area."""
+    return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
+
+
 class BrowserTest(unittest.TestCase):
     def setUp(self):
         self.session = Session(SITE).__enter__()
         self.page = Page(self.session)
+        # A viewport whose largest 5:3 box is the frame itself, one to one,
+        # with a border below it.
+        self.page.emulate(800, 560, 1, False)
         self.session.js  # noqa: B018 (the driver is up)
 
     def tearDown(self):
         self.session.__exit__(None, None, None)
 
     def assertLooksLike(self, name, tolerance=0.002):
-        seen = self.page.frame(name)
-        reference = Image.open(os.path.join(REFERENCE, 'reference_' + name + '.png'))
-        share = differing(seen, reference)
-        self.assertLess(share, tolerance, '%s: %.2f%% of the pixels differ from the desktop frame (browser_%s.png in %s)'
-                        % (name, 100 * share, name, OUTPUT))
+        looks_like(self, self.page, name, name, tolerance)
 
     def test_page_scenes_match_the_desktop_frames(self):
         p = self.page
@@ -204,30 +272,26 @@ class BrowserTest(unittest.TestCase):
         p.click(*ARCADE)
         p.run(SETTLE + 30)
         before = p.frame('arcade')
-        # The side panel with its buttons is the battle screen's own.
-        panel = (640, 0, 800, 480)
-        reference = Image.open(os.path.join(REFERENCE, 'reference_battle_area.png'))
-        self.assertLess(differing(before.crop(panel), reference.crop(panel)), 0.02, 'the arcade battle is showing')
+        self.assertLess(battle_panel_differs(before), 0.02, 'the arcade battle is showing')
         p.click(*UNIT)
         p.run(3)
         after = p.frame('arcade_area')
-        # The area tints the cells around the unit blue.
-        cell = (UNIT[0] - 16, UNIT[1] - 16 - 32, UNIT[0] + 16, UNIT[1] - 16)
-        r0, g0, b0 = [sum(c) for c in zip(*before.crop(cell).getdata())]
-        r1, g1, b1 = [sum(c) for c in zip(*after.crop(cell).getdata())]
-        self.assertGreater(b1 - r1, b0 - r0 + 32 * 32 * 20, 'the cell above the unit turned blue')
+        self.assertGreater(blueness(after), blueness(before) + AREA_BLUE, 'the cell above the unit turned blue')
 
-    def test_mouse_is_exact_on_a_scrolled_page(self):
-        self.session.driver.set_window_size(640, 400)
+    def test_mouse_is_exact_on_a_scaled_canvas(self):
+        # The 640 x 384 box shows the frame at four fifths: the page does not
+        # scroll, and the pointer lands on the game pixel under it.
         p = self.page
+        p.emulate(640, 400, 1, False)
         p.load()
         p.run(SETTLE)
+        self.assertEqual(p.origin(), [0, 8, 640, 384])
         self.session.js('window.scrollTo(90, 50)')
-        self.assertGreater(self.session.js('return window.scrollY'), 0, 'the page scrolls')
+        self.assertEqual(self.session.js('return [window.scrollX, window.scrollY]'), [0, 0], 'the page does not scroll')
         # Just inside the bottom-right corner of mission 1's cell: its hover fill.
         p.move(MISSION1[0] + 74, MISSION1[1] + 58)
         p.run(3)
-        lit = p.frame('scrolled_hover').getpixel((MISSION1[0] + 70, MISSION1[1] + 55))
+        lit = p.frame('scaled_hover').getpixel((MISSION1[0] + 70, MISSION1[1] + 55))
         p.move(MISSION1[0] + 86, MISSION1[1] + 58)  # the next cell over
         p.run(3)
         unlit = p.frame().getpixel((MISSION1[0] + 70, MISSION1[1] + 55))
@@ -279,8 +343,8 @@ class BrowserTest(unittest.TestCase):
         p.run(2)
         p.move(3 * 32 + 5, row * 32 + 5)
         p.run(2)
-        # Out past the canvas's left edge, where the page has room, and let go there.
-        p.move(-60, row * 32 + 5, 'up')
+        # Out below the canvas, where the page has room, and let go there.
+        p.move(3 * 32 + 5, 480 + 20, 'up')
         p.run(2)
         for x in (7, 9):
             p.move(x * 32 + 5, row * 32 + 5)
@@ -305,6 +369,129 @@ class BrowserTest(unittest.TestCase):
         self.assertEqual(p.turns(), turns, 'no frame runs after the report')
         logs = ' '.join(e['message'] for e in self.session.driver.get_log('browser'))
         self.assertIn('Zolvan Runtime Error : The graphics context was lost', logs, 'the report reaches the console')
+
+
+class DeviceTest(unittest.TestCase):
+    """Phones, a tablet and a monitor, emulated one after another in one
+    browser with touch input."""
+
+    # Name, viewport in CSS pixels, device pixel ratio, whether it is a phone
+    # or tablet, and whether the hint to turn the device shows.
+    SCREENS = [
+        ('phone_portrait', 390, 844, 3, True, True),
+        ('phone_landscape', 844, 390, 3, True, False),
+        ('tablet', 1180, 820, 2, True, False),
+        ('monitor', 2560, 1440, 1, False, False),
+    ]
+    # Edges the browser smooths after the game's whole-number scale differ
+    # from the desktop frame by up to a pixel's worth.
+    SCALED_TOLERANCE = 0.03
+
+    @classmethod
+    def setUpClass(cls):
+        cls.session = Session(SITE).__enter__()
+        cls.session.driver.execute_cdp_cmd('Emulation.setTouchEmulationEnabled', {'enabled': True, 'maxTouchPoints': 5})
+        cls.page = Page(cls.session)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.session.__exit__(None, None, None)
+
+    def js(self, script):
+        return self.session.js(script)
+
+    def rest(self):
+        """The pointer where the desktop frames have it, by mouse."""
+        self.page.move(*REST)
+        self.page.run(3)
+
+    def test_the_game_fills_every_screen(self):
+        p = self.page
+        p.emulate(*self.SCREENS[0][1:5])
+        p.load()
+        p.run(SETTLE)
+        for name, width, height, ratio, mobile, hint in self.SCREENS:
+            with self.subTest(name):
+                p.emulate(width, height, ratio, mobile)
+                box = largest_fit(width, height)
+                self.assertEqual([round(v) for v in p.origin()], box, 'the canvas is the largest 5:3 box, centred')
+                self.assertEqual(self.js('var e = document.scrollingElement; return [e.scrollWidth, e.scrollHeight]'),
+                                 [width, height], 'nothing scrolls')
+                scale = max(1, box[2] * ratio // 800)
+                self.assertEqual(self.js('return [Module.canvas.width, Module.canvas.height]'), [800 * scale, 480 * scale],
+                                 'the backing store is the largest whole scale the box holds in device pixels')
+                self.rest()
+                looks_like(self, p, 'level_select', name, 0.002 if box[2] * ratio == 800 * scale
+                           else self.SCALED_TOLERANCE)
+                button = self.js('var r = document.getElementById("fullscreen").getBoundingClientRect();'
+                                 'return [r.left, r.top, r.width, r.height];')
+                self.assertFalse(overlap(button, box), 'the full-screen control is beside the game: %s' % button)
+                self.assertEqual(self.js('return !document.getElementById("turn").hidden'), hint,
+                                 'the hint to turn the device shows in portrait only')
+                if hint:
+                    turn = self.js('var r = document.getElementById("turn").getBoundingClientRect();'
+                                   'return [r.left, r.top, r.width, r.height];')
+                    self.assertFalse(overlap(turn, box), 'the hint is beside the game: %s' % turn)
+
+        # A screen of the game's own shape leaves no border: the control is a
+        # faint corner that a first tap only lights up.
+        p.emulate(1000, 600, 1, True)
+        self.assertEqual([round(v) for v in p.origin()], [0, 0, 1000, 600])
+        control = self.js('return document.getElementById("fullscreen").className')
+        self.assertEqual(control, 'corner')
+        corner = self.js('var r = document.getElementById("fullscreen").getBoundingClientRect();'
+                         'return [r.left + r.width / 2, r.top + r.height / 2];')
+        point = {'x': round(corner[0]), 'y': round(corner[1]), 'id': 0}
+        self.session.driver.execute_cdp_cmd('Input.dispatchTouchEvent', {'type': 'touchStart', 'touchPoints': [point]})
+        self.session.driver.execute_cdp_cmd('Input.dispatchTouchEvent', {'type': 'touchEnd', 'touchPoints': []})
+        p.wait_for('document.getElementById("fullscreen").classList.contains("lit")', 5, 'the corner to light up')
+        self.assertFalse(self.js('return !!document.fullscreenElement'), 'the first tap only lit the corner')
+
+    def assertStillLevelSelect(self, what):
+        self.page.run(SETTLE)
+        self.rest()
+        looks_like(self, self.page, 'level_select', 'touch_' + what, self.SCALED_TOLERANCE)
+
+    def test_touches_act_where_they_land(self):
+        p = self.page
+        p.emulate(844, 390, 3)
+        p.load()
+        p.run(SETTLE)
+        # A second finger, or a finger that slides off the canvas, clicks nothing.
+        p.touch('touchStart', ARCADE)
+        p.touch('touchStart', ARCADE, MISSION1)
+        p.touch('touchEnd')
+        self.assertStillLevelSelect('second_finger')
+        p.touch('touchStart', ARCADE)
+        p.touch('touchMove', (ARCADE[0] - 40, ARCADE[1]))
+        p.touch('touchMove', (-60, ARCADE[1]))
+        p.touch('touchEnd')
+        self.assertStillLevelSelect('slid_off')
+
+        p.tap(*ARCADE)
+        p.run(SETTLE + 30)
+        before = p.frame('touch_arcade')
+        self.assertLess(battle_panel_differs(before), 0.05, 'the arcade battle is showing')
+
+        # A finger held on a squad unit shows it as the mouse over it would,
+        # and lifting it is the click that selects the unit.
+        p.touch('touchStart', UNIT)
+        p.run(3)
+        held = p.frame('touch_held')
+        self.assertGreater(differing(held.crop(PANEL), before.crop(PANEL)), 0.05, "the unit's panel shows")
+        self.assertLess(blueness(held), blueness(before) + AREA_BLUE, 'no click before the finger lifts')
+        p.touch('touchEnd')
+        p.run(3)
+        self.assertGreater(blueness(p.frame('touch_lifted')), blueness(before) + AREA_BLUE, 'the lift selected the unit')
+
+        # Back on the level select the pointer was last on the arcade button:
+        # a tap on mission 1's cell opens mission 1.
+        p.keys('p', modifier=Keys.SHIFT)
+        p.run(SETTLE)
+        p.tap(*MISSION1)
+        p.run(SETTLE + 300)
+        self.rest()
+        looks_like(self, p, 'cutscene', 'touch_cutscene', self.SCALED_TOLERANCE)
 
 
 if __name__ == '__main__':

@@ -57,8 +57,14 @@ function(gravenhull_web_site)
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
     DEPENDS ${data_files}
     COMMENT "Packaging the game's data for the browser")
-  add_custom_command(OUTPUT ${GRAVENHULL_WEB_SITE}/index.html
-    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${GRAVENHULL_WEB_SITE}/index.html
-    DEPENDS ${CMAKE_SOURCE_DIR}/web/index.html)
-  add_custom_target(web ALL DEPENDS gravenhull_web ${GRAVENHULL_WEB_SITE}/game.data ${GRAVENHULL_WEB_SITE}/index.html)
+  # The page, its style and its script, as files of their own so that the
+  # page runs no inline script.
+  set(page_files)
+  foreach(name index.html page.css page.js)
+    add_custom_command(OUTPUT ${GRAVENHULL_WEB_SITE}/${name}
+      COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${name} ${GRAVENHULL_WEB_SITE}/${name}
+      DEPENDS ${CMAKE_SOURCE_DIR}/web/${name})
+    list(APPEND page_files ${GRAVENHULL_WEB_SITE}/${name})
+  endforeach()
+  add_custom_target(web ALL DEPENDS gravenhull_web ${GRAVENHULL_WEB_SITE}/game.data ${page_files})
 endfunction()
