@@ -17,7 +17,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from session import Session  # noqa: E402
 import test_browser as t  # noqa: E402
 
-FILES = ['index.html', 'gravenhull.js', 'gravenhull.wasm', 'game-data.js', 'game.data']
+FILES = ['index.html', 'page.css', 'page.js', 'gravenhull.js', 'gravenhull.wasm', 'game-data.js', 'game.data']
 MEASURED_UPDATES = 600
 
 

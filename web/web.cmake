@@ -60,14 +60,15 @@ function(gravenhull_web_site)
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
     DEPENDS ${data_files}
     COMMENT "Packaging the game's data for the browser")
-  # The page and the installed app's manifest and icons, as they are.
+  # The page, its style and its script (files of their own, so that the page
+  # runs no inline script), and the installed app's manifest and icons.
   file(GLOB icons RELATIVE ${CMAKE_SOURCE_DIR}/web CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/icons/*.png)
-  set(site_pages)
-  foreach(name index.html manifest.webmanifest ${icons})
+  set(page_files)
+  foreach(name index.html page.css page.js manifest.webmanifest ${icons})
     add_custom_command(OUTPUT ${GRAVENHULL_WEB_SITE}/${name}
       COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${name} ${GRAVENHULL_WEB_SITE}/${name}
       DEPENDS ${CMAKE_SOURCE_DIR}/web/${name})
-    list(APPEND site_pages ${GRAVENHULL_WEB_SITE}/${name})
+    list(APPEND page_files ${GRAVENHULL_WEB_SITE}/${name})
   endforeach()
 
   # The service worker names its cache for this build of every file above,
@@ -75,7 +76,7 @@ function(gravenhull_web_site)
   set(web_zip ${GRAVENHULL_WEB_DIST}/GravenHull-${PROJECT_VERSION}-web.zip)
   add_custom_command(OUTPUT ${GRAVENHULL_WEB_SITE}/sw.js ${web_zip}
     COMMAND ${GRAVENHULL_PYTHON} ${CMAKE_SOURCE_DIR}/web/site.py ${GRAVENHULL_WEB_SITE} ${PROJECT_VERSION} --zip ${web_zip}
-    DEPENDS gravenhull_web ${GRAVENHULL_WEB_SITE}/game.data ${site_pages}
+    DEPENDS gravenhull_web ${GRAVENHULL_WEB_SITE}/game.data ${page_files}
             ${CMAKE_SOURCE_DIR}/web/site.py ${CMAKE_SOURCE_DIR}/web/sw.js.in
     COMMENT "Naming the service worker's cache and zipping the site")
   add_custom_target(web ALL DEPENDS gravenhull_web ${GRAVENHULL_WEB_SITE}/sw.js)
