@@ -20,6 +20,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 # and sw.js.
 PAGE_FILES = [
     'index.html',
+    'page.css',
+    'page.js',
     'game-data.js',
     'gravenhull.js',
     'gravenhull.wasm',
