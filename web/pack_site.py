@@ -1,7 +1,7 @@
 """Finishes the browser game's site after the build: writes sw.js with this
 build's name and list of files, and the zip a static host unpacks.
 
-Usage: site.py SITE_DIR VERSION [--zip PATH]
+Usage: pack_site.py SITE_DIR VERSION [--zip PATH]
 
 The build's name is the game's version and a digest of every listed file and
 of the worker itself, so a rebuild that changes anything is a new build to
@@ -22,6 +22,7 @@ PAGE_FILES = [
     'index.html',
     'page.css',
     'page.js',
+    'start.js',
     'game-data.js',
     'gravenhull.js',
     'gravenhull.wasm',

@@ -64,7 +64,7 @@ function(gravenhull_web_site)
   # runs no inline script), and the installed app's manifest and icons.
   file(GLOB icons RELATIVE ${CMAKE_SOURCE_DIR}/web CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/icons/*.png)
   set(page_files)
-  foreach(name index.html page.css page.js manifest.webmanifest ${icons})
+  foreach(name index.html page.css page.js start.js manifest.webmanifest ${icons})
     add_custom_command(OUTPUT ${GRAVENHULL_WEB_SITE}/${name}
       COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${name} ${GRAVENHULL_WEB_SITE}/${name}
       DEPENDS ${CMAKE_SOURCE_DIR}/web/${name})
@@ -75,9 +75,9 @@ function(gravenhull_web_site)
   # so it comes last, with the zip.
   set(web_zip ${GRAVENHULL_WEB_DIST}/GravenHull-${PROJECT_VERSION}-web.zip)
   add_custom_command(OUTPUT ${GRAVENHULL_WEB_SITE}/sw.js ${web_zip}
-    COMMAND ${GRAVENHULL_PYTHON} ${CMAKE_SOURCE_DIR}/web/site.py ${GRAVENHULL_WEB_SITE} ${PROJECT_VERSION} --zip ${web_zip}
+    COMMAND ${GRAVENHULL_PYTHON} ${CMAKE_SOURCE_DIR}/web/pack_site.py ${GRAVENHULL_WEB_SITE} ${PROJECT_VERSION} --zip ${web_zip}
     DEPENDS gravenhull_web ${GRAVENHULL_WEB_SITE}/game.data ${page_files}
-            ${CMAKE_SOURCE_DIR}/web/site.py ${CMAKE_SOURCE_DIR}/web/sw.js.in
+            ${CMAKE_SOURCE_DIR}/web/pack_site.py ${CMAKE_SOURCE_DIR}/web/sw.js.in
     COMMENT "Naming the service worker's cache and zipping the site")
   add_custom_target(web ALL DEPENDS gravenhull_web ${GRAVENHULL_WEB_SITE}/sw.js)
 endfunction()
