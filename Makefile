@@ -100,6 +100,7 @@ serve: web
 test-web: web stage
 	$(XVFB) ctest --test-dir build -R '^ReferenceFrames\.' --output-on-failure
 	/usr/bin/python3 web/test_browser.py build-web build/frames build-web/frames
+	/usr/bin/python3 web/test_app.py build-web build/frames build-web/frames
 
 # Sizes, load to first frame and the game's work per frame in Chromium;
 # `make bench` measures the desktop build (bench_battle) to compare with.
