@@ -1,11 +1,13 @@
-"""The browser game as an installed app, in headless Chromium: the manifest
-and the page pass the browser's install checks under the page's security
-policy, the service worker keeps exactly the build's files, the game starts,
-plays and saves levels with its server gone, and a new build replaces the
-old one whole at the next start, with the saved levels kept.
+"""The browser game as an installed app, in headless Chromium: the site
+unpacked from the zip for hosts passes the browser's install checks under
+the page's security policy, the service worker keeps exactly the build's
+files, the game starts, plays and saves levels with its server gone, and a
+new build replaces the old one whole at the next start, with the saved
+levels kept.
 
 Usage: test_app.py SITE_DIR REFERENCE_FRAMES_DIR OUTPUT_DIR
-(the arguments of test_browser.py)."""
+(the arguments of test_browser.py); the zip is read from dist/ in the
+repository, where `make web` writes it."""
 
 import json
 import os
@@ -14,6 +16,7 @@ import shutil
 import sys
 import tempfile
 import unittest
+import zipfile
 
 from PIL import Image, PngImagePlugin
 
@@ -21,6 +24,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import pack_site  # noqa: E402
 from session import Session  # noqa: E402
 import test_browser as t  # noqa: E402
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
 def worker_cache(session):
@@ -121,10 +126,29 @@ class AppTest(unittest.TestCase):
         self.page = t.Page(self.session)
         return self.session, self.page
 
-    def test_installable_under_the_page_policy_and_caches_only_its_files(self):
-        s, p = self.start()
+    def unpacked_zip(self):
+        """The site as a host receives it: the zip `make web` wrote, unpacked."""
+        version = build_name(t.SITE)[len('gravenhull-'):].rsplit('-', 1)[0]
+        folder = 'GravenHull-%s-web' % version
+        into = tempfile.mkdtemp(prefix='gravenhull-zip-')
+        self.addCleanup(shutil.rmtree, into, True)
+        with zipfile.ZipFile(os.path.join(ROOT, 'dist', folder + '.zip')) as z:
+            self.assertEqual(sorted(z.namelist()), sorted('%s/%s' % (folder, name) for name in
+                                                          pack_site.listed_files(t.SITE) + ['sw.js', 'HOSTING.txt']))
+            z.extractall(into)
+        site = os.path.join(into, folder)
+        self.assertEqual(build_name(site), build_name(t.SITE), 'the zip holds this build')
+        return site
+
+    def test_the_zip_is_installable_under_the_page_policy_and_caches_only_its_files(self):
+        site = self.unpacked_zip()
+        s, p = self.start(site)
         p.load()
         controlled(p)
+        p.run(10)
+        refused = [e['message'] for e in s.driver.get_log('browser') if 'Content Security Policy' in e['message']]
+        self.assertEqual(refused, [], 'the game starts and runs under the page\'s policy')
+
         manifest = s.driver.execute_cdp_cmd('Page.getAppManifest', {})
         self.assertEqual(manifest['errors'], [], 'the manifest parses cleanly')
         parsed = manifest['manifest']
@@ -132,12 +156,12 @@ class AppTest(unittest.TestCase):
         self.assertEqual(s.driver.execute_cdp_cmd('Page.getInstallabilityErrors', {})['installabilityErrors'], [])
 
         # Every icon the manifest names is a PNG of its stated size.
-        with open(os.path.join(t.SITE, 'manifest.webmanifest')) as f:
+        with open(os.path.join(site, 'manifest.webmanifest')) as f:
             icons = json.load(f)['icons']
         self.assertEqual({(i['sizes'], i['purpose']) for i in icons},
                          {('192x192', 'any'), ('512x512', 'any'), ('512x512', 'maskable')})
         for icon in icons:
-            with Image.open(os.path.join(t.SITE, icon['src'])) as img:
+            with Image.open(os.path.join(site, icon['src'])) as img:
                 self.assertEqual(('%dx%d' % img.size, img.format), (icon['sizes'], 'PNG'), icon['src'])
 
         # The policy is in force: no inline script, no eval. (The driver's
@@ -148,32 +172,31 @@ class AppTest(unittest.TestCase):
         self.assertEqual(s.driver.execute_async_script('''var done = arguments[0];
             setTimeout(function () { try { eval('1'); done('ran'); } catch (e) { done(e.name); } });'''),
             'EvalError')
-        # ... and the game started under it without tripping it.
-        refused = [e['message'] for e in s.driver.get_log('browser') if 'Content Security Policy' in e['message']
-                   and 'inlineRan' not in e['message'] and 'eval' not in e['message']]
-        self.assertEqual(refused, [])
 
         # Only the listed files are kept, and a file off the list is fetched but not kept.
-        with open(os.path.join(t.SITE, 'not-listed.txt'), 'w') as f:
+        with open(os.path.join(site, 'not-listed.txt'), 'w') as f:
             f.write('served, not cached')
-        self.addCleanup(os.remove, os.path.join(t.SITE, 'not-listed.txt'))
         self.assertEqual(s.driver.execute_async_script(
             'var done = arguments[0]; fetch("not-listed.txt").then(function (r) { return r.text(); }).then(done);'),
             'served, not cached')
-        self.assertEqual(worker_cache(s), {build_name(t.SITE) + ' ' + s.url: sorted(pack_site.listed_files(t.SITE))})
+        self.assertEqual(worker_cache(s), {build_name(site) + ' ' + s.url: sorted(pack_site.listed_files(site))})
 
-    def test_plays_and_saves_offline(self):
-        s, p = self.start()
-        p.load()
-        controlled(p)
-        s.stop_server()
-
+    def level_select(self, name):
+        p = self.page
         p.load()
         p.run(t.SETTLE)
         p.move(*t.REST)
         p.run(3)
-        self.assertLess(t.differing(p.frame('offline_level_select'),
-                                    Image.open(os.path.join(t.REFERENCE, 'reference_level_select.png'))), 0.002)
+        return p.frame(name)
+
+    def test_plays_and_saves_offline(self):
+        s, p = self.start()
+        online = self.level_select('online_level_select')
+        controlled(p)
+        s.stop_server()
+
+        self.assertLess(t.differing(self.level_select('offline_level_select'), online), 0.002,
+                        'offline, a reload shows the level select as it was online')
         p.click(*t.ARCADE)
         p.run(t.SETTLE + 30)
         panel = (640, 0, 800, 480)
