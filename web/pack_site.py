@@ -1,5 +1,6 @@
 """Finishes the browser game's site after the build: writes sw.js with this
-build's name and list of files, and the zip a static host unpacks.
+build's name and its files with their digests, and the zip a static host
+unpacks.
 
 Usage: pack_site.py SITE_DIR VERSION [--zip PATH]
 
@@ -55,30 +56,37 @@ Most servers know all three; if yours does not know .wasm, add it, e.g.
 "AddType application/wasm .wasm" in Apache's .htaccess or
 "application/wasm wasm;" in nginx's types block.
 
-An update is uploaded the same way, over the old files. Players who
-installed the game get it the next time they start it; their saved levels
-stay in their browser.
+An update is uploaded the same way, over the old files. Browsers check
+every file against the list in sw.js and take nothing from a folder caught
+halfway through an upload; players get the new version the next time they
+start the game once the upload is complete, and their saved levels stay in
+their browser.
 """
 
 
-def build_name(site, version, files):
-    digest = hashlib.sha256()
-    with open(os.path.join(HERE, 'sw.js.in'), 'rb') as f:
-        digest.update(f.read())
+def file_digests(site, files):
+    """Each file's SHA-256, as the service worker checks what it downloads."""
+    digests = {}
     for name in files:
         with open(os.path.join(site, name), 'rb') as f:
-            data = f.read()
-        digest.update(b'%s\0%d\0' % (name.encode(), len(data)))
-        digest.update(data)
-    return 'gravenhull-%s-%s' % (version, digest.hexdigest()[:12])
+            digests[name] = hashlib.sha256(f.read()).hexdigest()
+    return digests
+
+
+def build_name(version, digests):
+    whole = hashlib.sha256()
+    with open(os.path.join(HERE, 'sw.js.in'), 'rb') as f:
+        whole.update(f.read())
+    whole.update(json.dumps(digests).encode())
+    return 'gravenhull-%s-%s' % (version, whole.hexdigest()[:12])
 
 
 def write_worker(site, version):
-    files = listed_files(site)
+    digests = file_digests(site, listed_files(site))
     with open(os.path.join(HERE, 'sw.js.in')) as f:
         text = f.read()
-    text = text.replace("'@BUILD@'", json.dumps(build_name(site, version, files)))
-    text = text.replace('@FILES@', json.dumps(files))
+    text = text.replace("'@BUILD@'", json.dumps(build_name(version, digests)))
+    text = text.replace('@FILES@', json.dumps(digests, indent=2))
     with open(os.path.join(site, 'sw.js'), 'w') as f:
         f.write(text)
 

@@ -56,6 +56,25 @@ def wait_for_worker(page, state):
     page.wait_for('window.workerSeen', 60, 'a service worker ' + state)
 
 
+def install_outcome(page, gate):
+    """Waits for a new worker to be installing, held up by the server at
+    [gate], lets the server answer, and gives the state the install ends in:
+    'installed', or 'redundant' for one that failed."""
+    wait_for_worker(page, 'installing')
+    page.s.js('''window.installEnd = null; window.installWatched = false;
+        navigator.serviceWorker.getRegistration().then(function (r) {
+          var w = r.installing;
+          w.addEventListener('statechange', function () {
+            if (w.state !== 'installing') window.installEnd = w.state;
+          });
+          window.installWatched = true;
+        });''')
+    page.wait_for('window.installWatched', 10, 'the install to be watched')
+    gate.set()
+    page.wait_for('window.installEnd', 60, 'the install to end')
+    return page.s.js('return window.installEnd')
+
+
 def build_name(site):
     """The build the site's service worker keeps, as pack_site.py named it."""
     with open(os.path.join(site, 'sw.js')) as f:
@@ -226,15 +245,26 @@ class AppTest(unittest.TestCase):
         saved = p.saved_level()
         first, following = (build_name(site) + ' ' + s.url for site in (t.SITE, later))
 
-        # The first build plays on while the next one installs and after it has.
+        # A host halfway through uploading the next build: its worker finds
+        # a file of the first build among the next one's and does not install.
+        halfway = tempfile.mkdtemp(prefix='gravenhull-halfway-')
+        self.addCleanup(shutil.rmtree, halfway, True)
+        shutil.copytree(later, halfway, dirs_exist_ok=True)
+        shutil.copy(os.path.join(t.SITE, 'gravenhull.wasm'), halfway)
         s.driver.get_log('performance')
+        s.serve(halfway)
+        installing = s.hold('gravenhull.wasm')
+        p.load()
+        self.assertEqual(install_outcome(p, installing), 'redundant')
+        self.assertEqual(list(worker_cache(s)), [first])
+
+        # The first build plays on while the next one installs and after it has.
         s.serve(later)
         installing = s.hold('game.data')
         p.load()
-        self.assertEqual(self.builds_loaded(builds), [{'first'}])
-        installing.set()
-        wait_for_worker(p, 'waiting')
+        self.assertEqual(install_outcome(p, installing), 'installed')
         self.assertEqual(sorted(worker_cache(s)), sorted([first, following]), 'the next build is kept beside')
+        self.assertEqual(self.builds_loaded(builds), [{'first'}, {'first'}])
 
         # At the next start the next build takes over, before the page loads
         # any of the game's files, and the first build's files are deleted.
