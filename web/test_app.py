@@ -45,7 +45,7 @@ def worker_cache(session):
 
 def wait_for_worker(page, state):
     """Waits until the page's service worker registration has a worker in
-    [state] ('active', 'waiting')."""
+    [state] ('installing', 'waiting')."""
     page.s.js('''window.workerSeen = false;
         (function look() {
           navigator.serviceWorker.getRegistration().then(function (r) {
