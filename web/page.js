@@ -163,7 +163,8 @@
     stage.style.top = top + 'px';
     stage.style.width = boxWidth + 'px';
     stage.style.height = boxHeight + 'px';
-    var scale = Math.max(1, Math.floor(boxWidth * ratio / 800));
+    // (A ratio such as 1.1 is not exact in binary: 1600 must not come out just under.)
+    var scale = Math.max(1, Math.floor(boxWidth * ratio / 800 + 1e-6));
     if (canvas.width !== 800 * scale || canvas.height !== 480 * scale) {
       canvas.width = 800 * scale;
       canvas.height = 480 * scale;
