@@ -87,8 +87,8 @@ bench:
 	cmake --build build-bench -j$(JOBS)
 	$(BENCH_XVFB) bash tools/bench/run.sh build-bench
 
-# The browser build: build-web/ receives the page, script, module and data
-# package (build-web/obj holds the build itself). Debian's emcc runs its
+# The browser build: build-web/ receives the site (build-web/obj holds the
+# build itself) and dist/ its zip for static hosts. Debian's emcc runs its
 # JavaScript optimiser with node, which finds Debian's modules only this way.
 export NODE_PATH := /usr/share/nodejs
 PORT ?= 8000
@@ -96,7 +96,7 @@ PORT ?= 8000
 web:
 	@$(MAKE) --no-print-directory deps EXTRA_PACKAGES="$(WEB_PACKAGES)"
 	emcmake cmake -S . -B build-web/obj -DCMAKE_BUILD_TYPE=Release -DGRAVENHULL_TESTS=OFF \
-	  -DGRAVENHULL_WEB_SITE=$(CURDIR)/build-web $(CMAKE_FLAGS) >/dev/null
+	  -DGRAVENHULL_WEB_SITE=$(CURDIR)/build-web -DGRAVENHULL_WEB_DIST=$(CURDIR)/dist $(CMAKE_FLAGS) >/dev/null
 	cmake --build build-web/obj -j$(JOBS) --target web
 
 serve: web
@@ -107,6 +107,7 @@ serve: web
 test-web: web stage
 	$(XVFB) ctest --test-dir build -R '^ReferenceFrames\.' --output-on-failure
 	/usr/bin/python3 web/test_browser.py build-web build/frames build-web/frames
+	/usr/bin/python3 web/test_app.py build-web build/frames build-web/frames
 
 # Sizes, load to first frame and the game's work per frame in Chromium;
 # `make bench` measures the desktop build (bench_battle) to compare with.

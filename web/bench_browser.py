@@ -14,10 +14,10 @@ import sys
 from selenium.webdriver.common.keys import Keys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pack_site import PAGE_FILES  # noqa: E402
 from session import Session  # noqa: E402
 import test_browser as t  # noqa: E402
 
-FILES = ['index.html', 'page.css', 'page.js', 'gravenhull.js', 'gravenhull.wasm', 'game-data.js', 'game.data']
 MEASURED_UPDATES = 600
 
 
@@ -25,7 +25,7 @@ def sizes(site):
     print('| file | bytes | gzip -9 |')
     print('|---|---|---|')
     raw_total = packed_total = 0
-    for name in FILES:
+    for name in PAGE_FILES:
         data = open(os.path.join(site, name), 'rb').read()
         packed = len(gzip.compress(data, 9))
         raw_total += len(data)

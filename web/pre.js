@@ -16,17 +16,30 @@ Module['preRun'].push(function () {
   });
 });
 Module['stdin'] = function () { return null; };
+// The game decodes its own pictures and sounds; the browser's decoders would
+// only repeat the work, through blob: addresses the page's policy refuses.
+Module['noImageDecoding'] = true;
+Module['noAudioDecoding'] = true;
 
 // Copies saved files to IndexedDB; a save during a copy runs one more copy
-// after it, so the last save always reaches the store.
+// after it, so the last save always reaches the store. Once one has, the
+// browser is asked to keep the store when space runs short instead of
+// evicting it with the player's levels; asking before there is anything to
+// keep would only show some browsers' prompt for nothing.
 (function () {
-  var busy = false, again = false;
+  var busy = false, again = false, keepAsked = false;
+  function keepStore() {
+    if (keepAsked || !navigator.storage || !navigator.storage.persist) return;
+    keepAsked = true;
+    navigator.storage.persist().catch(function () {});
+  }
   function sync() {
     if (busy) { again = true; return; }
     busy = true;
     FS.syncfs(false, function (error) {
       busy = false;
       if (error) err('Cannot store the saved levels: ' + error);
+      else keepStore();
       if (again) { again = false; sync(); }
       else if (Module['onSaved']) Module['onSaved']();
     });

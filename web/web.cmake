@@ -1,9 +1,12 @@
 # The browser build: the same five libraries compiled to WebAssembly with
 # emscripten, GLFW 3 and OpenAL from emscripten's own libraries, and the page,
-# script, module and data package put together in GRAVENHULL_WEB_SITE.
-# Included by the top-level CMakeLists.txt in place of the desktop packages.
+# script, module, data package, web app manifest, icons and service worker put
+# together in GRAVENHULL_WEB_SITE, and zipped for static hosts into
+# GRAVENHULL_WEB_DIST. Included by the top-level CMakeLists.txt in place of
+# the desktop packages.
 
 set(GRAVENHULL_WEB_SITE ${CMAKE_BINARY_DIR}/site CACHE PATH "Folder that receives the page, script, module and data")
+set(GRAVENHULL_WEB_DIST ${CMAKE_BINARY_DIR}/dist CACHE PATH "Folder that receives the zip of the site")
 
 # Stand-ins for the desktop packages, so the libraries link the same names.
 add_library(PkgConfig::GLFW3 INTERFACE IMPORTED)
@@ -57,14 +60,24 @@ function(gravenhull_web_site)
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
     DEPENDS ${data_files}
     COMMENT "Packaging the game's data for the browser")
-  # The page, its style and its script, as files of their own so that the
-  # page runs no inline script.
+  # The page, its style and its script (files of their own, so that the page
+  # runs no inline script), and the installed app's manifest and icons.
+  file(GLOB icons RELATIVE ${CMAKE_SOURCE_DIR}/web CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/icons/*.png)
   set(page_files)
-  foreach(name index.html page.css page.js)
+  foreach(name index.html page.css page.js start.js manifest.webmanifest ${icons})
     add_custom_command(OUTPUT ${GRAVENHULL_WEB_SITE}/${name}
       COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${name} ${GRAVENHULL_WEB_SITE}/${name}
       DEPENDS ${CMAKE_SOURCE_DIR}/web/${name})
     list(APPEND page_files ${GRAVENHULL_WEB_SITE}/${name})
   endforeach()
-  add_custom_target(web ALL DEPENDS gravenhull_web ${GRAVENHULL_WEB_SITE}/game.data ${page_files})
+
+  # The service worker names its cache for this build of every file above,
+  # so it comes last, with the zip.
+  set(web_zip ${GRAVENHULL_WEB_DIST}/GravenHull-${PROJECT_VERSION}-web.zip)
+  add_custom_command(OUTPUT ${GRAVENHULL_WEB_SITE}/sw.js ${web_zip}
+    COMMAND ${GRAVENHULL_PYTHON} ${CMAKE_SOURCE_DIR}/web/pack_site.py ${GRAVENHULL_WEB_SITE} ${PROJECT_VERSION} --zip ${web_zip}
+    DEPENDS gravenhull_web ${GRAVENHULL_WEB_SITE}/game.data ${page_files}
+            ${CMAKE_SOURCE_DIR}/web/pack_site.py ${CMAKE_SOURCE_DIR}/web/sw.js.in
+    COMMENT "Naming the service worker's cache and zipping the site")
+  add_custom_target(web ALL DEPENDS gravenhull_web ${GRAVENHULL_WEB_SITE}/sw.js)
 endfunction()

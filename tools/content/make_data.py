@@ -3,8 +3,8 @@
 
     /usr/bin/python3 tools/content/make_data.py [--preview DIR]
 
-Writes into data/, gravenhull.data/layouts/ and packaging/icons/ beside
-this tool's repository root.  The tables data/vehicles.csv and
+Writes into data/, gravenhull.data/layouts/, packaging/icons/ and
+web/icons/ beside this tool's repository root.  The tables data/vehicles.csv and
 data/pilots.csv and the mission scripts data/missions/*.txt are edited by
 hand and only read here (the level grid shows the battlefield and title of
 each mission).  The output is the same, byte for
@@ -93,8 +93,9 @@ def main():
     save_png(ui.button(), out("images", "button.png"))
     save_png(ui.control_icons(), out("images", "controlicons.png"))
 
-    # desktop icons, from the unit sheets written above
+    # desktop and browser icons, from the unit sheets written above
     desktop_icons.write_all(DATA, PACKAGING)
+    desktop_icons.write_web(DATA, os.path.join(ROOT, "web", "icons"))
 
     if preview:
         contact_sheet(icons, 32, 32, 32, zoom=3).save(os.path.join(preview, "vehicleicons.png"))
