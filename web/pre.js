@@ -18,7 +18,9 @@ Module['preRun'].push(function () {
 Module['stdin'] = function () { return null; };
 
 // Copies saved files to IndexedDB; a save during a copy runs one more copy
-// after it, so the last save always reaches the store.
+// after it, so the last save always reaches the store. A copy that fails
+// (quota, private mode, storage turned off) leaves the level in memory only:
+// the game says so in its own line and the page shows why.
 (function () {
   var busy = false, again = false;
   function sync() {
@@ -26,9 +28,18 @@ Module['stdin'] = function () { return null; };
     busy = true;
     FS.syncfs(false, function (error) {
       busy = false;
-      if (error) err('Cannot store the saved levels: ' + error);
+      if (error) {
+        var reason = error && error.name ? error.name + ': ' + error.message : String(error);
+        Module['saveFailure'] = reason;
+        err('Cannot store the saved levels: ' + reason);
+        if (Module['_GravenHullSaveNotKept']) Module['_GravenHullSaveNotKept']();
+        if (Module['onSaveFailed']) Module['onSaveFailed'](reason);
+      } else {
+        Module['saveFailure'] = '';
+        if (Module['onSaveStored']) Module['onSaveStored']();
+      }
       if (again) { again = false; sync(); }
-      else if (Module['onSaved']) Module['onSaved']();
+      else if (Module['onSaved']) Module['onSaved'](!error);
     });
   }
   Module['syncSavedFiles'] = sync;
