@@ -1,5 +1,5 @@
-// The browser platform: the canvas through emscripten's GLFW 3, hidden pages
-// counting as iconified, and the main loop as an animation-frame callback
+// The browser platform: the canvas through emscripten's GLFW 3, its size and
+// the pointer as the page keeps them, hidden pages counting as iconified, and the main loop as an animation-frame callback
 // that runs the host's own turns and never blocks. Saved files are copied to
 // the page's IndexedDB store after each save so they survive a reload.
 #include "web/browser.h"
@@ -27,6 +27,21 @@ public:
     void WaitEvents() override {}
     void Sleep(double) override {}
     void SetWindowPos(int, int) override {}
+    // The page sizes the canvas's backing store to the largest whole scale of
+    // the frame its box holds (page.js); the window library keeps the size it
+    // opened with, so the canvas itself is asked, every time, and a turned
+    // phone or a resized window shows at once.
+    void GetWindowSize(int* width, int* height) override {
+        *width = EM_ASM_INT({ return Module.canvas.width; });
+        *height = EM_ASM_INT({ return Module.canvas.height; });
+    }
+    // The page keeps the pointer as a share of the canvas (the mouse, and a
+    // finger, which the window library would not follow); in backing-store
+    // pixels it lands on the same spot of the picture whatever the scale.
+    void GetMousePos(int* x, int* y) override {
+        *x = EM_ASM_INT({ return Math.floor(Module.pointer[0] * Module.canvas.width); });
+        *y = EM_ASM_INT({ return Math.floor(Module.pointer[1] * Module.canvas.height); });
+    }
     void UpdateDone() override { ++updates; }
 
     /// Updates run so far; the page reads them to follow the game's own time.

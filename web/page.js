@@ -1,7 +1,7 @@
 // The game page's script: the Module settings the game's script reads
 // (canvas, output, progress, stop message, the notice of a save the browser
 // did not store) and the page's own handling of keys, the mouse outside the
-// canvas and the canvas's place.
+// canvas, touches, the canvas's place and size, and full screen.
 (function () {
   var canvas = document.getElementById('canvas');
   canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
@@ -36,6 +36,8 @@
     },
     onFirstFrame: function () {
       Module.firstFrameAt = performance.now();
+      // Opening the game's window set the canvas to the bare frame.
+      place();
       document.getElementById('loading').style.display = 'none';
       canvas.focus();
     },
@@ -91,12 +93,159 @@
   }
   window.addEventListener('mousemove', passOn, true);
   window.addEventListener('mouseup', passOn, true);
-  // Centred on whole pixels: a canvas half a pixel off would be resampled and blurred.
+  // Where the pointer is, as a share of the canvas's width and height (the
+  // game reads it in canvas pixels through the window system, so it stays on
+  // the same spot of the picture when the canvas changes size).
+  Module.pointer = [0, 0];
+  function pointAt(x, y) {
+    var r = canvas.getBoundingClientRect();
+    if (r.width > 0 && r.height > 0) Module.pointer = [(x - r.left) / r.width, (y - r.top) / r.height];
+  }
+  ['mousemove', 'mousedown', 'mouseup'].forEach(function (type) {
+    canvas.addEventListener(type, function (e) { pointAt(e.clientX, e.clientY); }, true);
+  });
+
+  // Touch: the finger moves the pointer from the moment it lands and drags it
+  // along, so the game shows what a mouse would hover; lifting it is the
+  // click, a press and release at that spot. A second finger, or one that
+  // slides off the canvas, ends the touch without a click. The game's
+  // window library never sees the touches themselves (they would press at
+  // the pointer's old place).
+  var finger = null;     // the identifier of the one finger that may click
+  var spoiled = false;   // a second finger came: no click until all are up
+  function fingerIn(list) {
+    for (var i = 0; i < list.length; ++i)
+      if (list[i].identifier === finger) return list[i];
+    return null;
+  }
+  function onCanvas(t) {
+    var r = canvas.getBoundingClientRect();
+    return t.clientX >= r.left && t.clientX < r.right && t.clientY >= r.top && t.clientY < r.bottom;
+  }
+  function mouse(type, t) {
+    canvas.dispatchEvent(new MouseEvent(type, { bubbles: true, cancelable: true, view: window, button: 0,
+                                                buttons: type === 'mousedown' ? 1 : 0,
+                                                clientX: t.clientX, clientY: t.clientY }));
+  }
+  function onTouch(e) {
+    if (finger === null && !spoiled && (e.type !== 'touchstart' || e.target !== canvas)) return;
+    e.preventDefault();  // no scrolling, zooming or mouse events made up from the touch
+    e.stopPropagation();
+    var t = finger === null ? null : fingerIn(e.changedTouches);
+    if (e.type === 'touchstart') {
+      canvas.focus();
+      if (e.touches.length > 1 || spoiled) {
+        finger = null;
+        spoiled = true;
+      } else {
+        finger = e.changedTouches[0].identifier;
+        pointAt(e.changedTouches[0].clientX, e.changedTouches[0].clientY);
+      }
+    } else if (t && !onCanvas(t)) {
+      finger = null;
+    } else if (t && e.type === 'touchmove') {
+      pointAt(t.clientX, t.clientY);
+    } else if (t) {
+      finger = null;
+      if (e.type === 'touchend') {
+        mouse('mousedown', t);
+        mouse('mouseup', t);
+      }
+    }
+    if (e.touches.length === 0) spoiled = false;
+  }
+  ['touchstart', 'touchmove', 'touchend', 'touchcancel'].forEach(function (type) {
+    window.addEventListener(type, onTouch, { capture: true, passive: false });
+  });
+
+  // The page: the canvas as the largest 5:3 box that fits, centred on whole
+  // pixels, its backing store the game's frame at the largest whole scale
+  // that the box holds in device pixels. The game draws that scale with
+  // sharp edges and the browser smooths only the remainder.
   var stage = document.getElementById('stage');
+  var button = document.getElementById('fullscreen');
+  var hint = document.getElementById('turn');
+  var root = document.documentElement;
+  var touchScreen = navigator.maxTouchPoints > 0 || window.matchMedia('(pointer: coarse)').matches;
+  var room = 48;  // a border this wide holds the full-screen control
   function place() {
-    stage.style.left = Math.max(0, Math.floor((window.innerWidth - 800) / 2)) + 'px';
-    stage.style.top = Math.max(0, Math.floor((window.innerHeight - 480) / 2)) + 'px';
+    var width = window.innerWidth, height = window.innerHeight, ratio = window.devicePixelRatio || 1;
+    var boxWidth = Math.min(width, Math.floor(height * 5 / 3));
+    var boxHeight = Math.min(height, Math.round(boxWidth * 3 / 5));
+    if (boxWidth < 1 || boxHeight < 1) return;
+    var left = Math.floor((width - boxWidth) / 2), top = Math.floor((height - boxHeight) / 2);
+    stage.style.left = left + 'px';
+    stage.style.top = top + 'px';
+    stage.style.width = boxWidth + 'px';
+    stage.style.height = boxHeight + 'px';
+    var scale = Math.max(1, Math.floor(boxWidth * ratio / 800));
+    if (canvas.width !== 800 * scale || canvas.height !== 480 * scale) {
+      canvas.width = 800 * scale;
+      canvas.height = 480 * scale;
+    }
+    var beside = width - left - boxWidth, below = height - top - boxHeight;
+    button.className = beside >= room ? '' : below >= room ? 'below' : 'corner';
+    hint.hidden = !(touchScreen && height > width && below >= 24);
+    if (!hint.hidden) hint.style.top = (top + boxHeight + Math.floor((below - hint.offsetHeight) / 2)) + 'px';
   }
   window.addEventListener('resize', place);
+  window.addEventListener('orientationchange', place);
+  if (window.visualViewport) window.visualViewport.addEventListener('resize', place);
+  // A window moved to a screen of another pixel density resizes nothing.
+  (function watchDensity() {
+    var query = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+    var changed = function () {
+      query.removeEventListener('change', changed);
+      place();
+      watchDensity();
+    };
+    query.addEventListener('change', changed);
+  })();
+  Module.placeCanvas = place;
   place();
+
+  // Full screen for the whole page, so the fit and the controls stay; on a
+  // phone or tablet it also asks to stay in landscape.
+  var enter = root.requestFullscreen || root.webkitRequestFullscreen;
+  var leave = document.exitFullscreen || document.webkitExitFullscreen;
+  function fullScreenElement() { return document.fullscreenElement || document.webkitFullscreenElement || null; }
+  function toggleFullScreen() {
+    if (fullScreenElement()) {
+      leave.call(document);
+      return;
+    }
+    var asked = enter.call(root, { navigationUI: 'hide' });
+    var landscape = function () {
+      if (touchScreen && screen.orientation && screen.orientation.lock)
+        screen.orientation.lock('landscape').catch(function () {});
+    };
+    if (asked && asked.then) asked.then(landscape, function () {});
+    else landscape();
+  }
+  function fullScreenChanged() {
+    var full = !!fullScreenElement();
+    root.classList.toggle('full', full);
+    button.title = full ? 'Leave full screen' : 'Full screen';
+    button.setAttribute('aria-label', button.title);
+    place();
+  }
+  document.addEventListener('fullscreenchange', fullScreenChanged);
+  document.addEventListener('webkitfullscreenchange', fullScreenChanged);
+  button.hidden = !enter || !(document.fullscreenEnabled || document.webkitFullscreenEnabled);
+  // The corner control over the picture takes a tap to light up first, so a
+  // stray tap near the corner does not leave the page; a mouse sees it lit.
+  var lastPointer = 'mouse', unlight = 0;
+  button.addEventListener('pointerdown', function (e) { lastPointer = e.pointerType; });
+  // The canvas keeps the focus, so keys (Enter, space) stay the game's.
+  button.addEventListener('mousedown', function (e) { e.preventDefault(); });
+  button.addEventListener('click', function () {
+    if (button.classList.contains('corner') && !button.classList.contains('lit') && lastPointer !== 'mouse') {
+      button.classList.add('lit');
+      clearTimeout(unlight);
+      unlight = setTimeout(function () { button.classList.remove('lit'); }, 3000);
+    } else {
+      toggleFullScreen();
+    }
+    canvas.focus();
+  });
 })();
