@@ -379,7 +379,12 @@ String EscapeJSONString(const String& text) {
         run = i + 1;
         switch (c) {
         case '"': out.Append(String("\\\"")); break;
-        case '\\': out.Append(String("\\\\")); break;
+        case '\\':
+            // A closing quote right after a backslash does not end a string
+            // for the reader, so a final backslash is written as an escape
+            // that holds none.
+            out.Append(String(i == n - 1 ? "\\u005C" : "\\\\"));
+            break;
         case '/': out.Append(String("\\/")); break;
         case '\n': out.Append(String("\\n")); break;
         case '\r': out.Append(String("\\r")); break;

@@ -209,7 +209,9 @@ JSONDataItem* ParseDataItem(JSONTokeniser* tokeniser);
 JSONDataItem* ParseObject(JSONTokeniser* tokeniser);
 /// Reads the items of an array whose "[" was just read.
 JSONDataItem* ParseArray(JSONTokeniser* tokeniser);
-/// The body of a JSON string literal for [text], without the quotes.
+/// The body of a JSON string literal for [text], without the quotes. A
+/// final backslash is written as "\u005C", which DecodeJSONString reads
+/// back, since the reader takes no quote after a backslash as the end.
 String EscapeJSONString(const String& text);
 /// The text a string literal's body stands for: the escapes EscapeJSONString
 /// writes and "\u" with four hexadecimal digits are decoded; a backslash

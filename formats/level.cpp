@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "framework/data_warning.h"
 #include "host/files.h"
 
 const char* const kLevelLayoutFolder = "../../../../gravenhull.data/layouts/";
@@ -79,6 +80,7 @@ Int TileEditorLevel::Load(const String& layoutName) {
     Bool fromFile = ReadLayout(text, path);
     LoadTileset();
     if (!fromFile) return 0;
+    CheckCells(String("Level file '") + path + String("'"));
     layoutImage = LoadSharedImage(String("layouts/") + layoutName + String(".png"), 1, 0);
     backgroundImage = LoadSharedImage(String("layouts/") + layoutName + String("bg.png"), 1, 0);
     return 0;
@@ -140,6 +142,45 @@ Int TileEditorLevel::LoadTileset() {
     tileCount = (probe->Width() / tileWidth) * (probe->Height() / tileHeight);
     // Frames are cut row by row from the top left; they all fit by construction.
     if (tileCount > 0) tilesetImage = probe->GrabImage(0, 0, tileWidth, tileHeight, tileCount, 0);
+    return 0;
+}
+
+Int TileEditorLevel::CheckCells(const String& file) {
+    String sheet = String("tilesets/") + tileset;
+    if (!tilesetImage) {
+        // A missing picture has been named by the image loader.
+        if (Image* probe = LoadSharedImage(sheet, 1, 0))
+            DataWarning(file, 0, "tileset",
+                        String("the tileset ") + sheet + String(" is ") + String(probe->Width()) + String(" x ") +
+                            String(probe->Height()) + String(", smaller than one tile of ") + String(tileWidth) +
+                            String(" x ") + String(tileHeight) + String("; no cell is drawn"));
+        return 0;
+    }
+    Int outside = 0, firstLayer = 0, firstX = 0, firstY = 0, firstValue = 0;
+    for (auto* node : *layers) {
+        TileEditorLayer* layer = node->Value();
+        for (Int x = 0; x < layer->width; ++x) {
+            Array<Int> column = layer->data[x];
+            for (Int y = 0; y < layer->height; ++y) {
+                Int v = column[y];
+                if (v >= 0 && v <= tileCount) continue;
+                if (outside++ == 0) {
+                    firstLayer = node->key;
+                    firstX = x;
+                    firstY = y;
+                    firstValue = v;
+                }
+            }
+        }
+    }
+    if (outside > 0)
+        DataWarning(file, 0, "cells",
+                    String("layer ") + String(firstLayer) + String(" cell (") + String(firstX) + String(", ") +
+                        String(firstY) + String(") holds ") + String(firstValue) + String(", but ") + sheet +
+                        String(" has tiles 1 to ") + String(tileCount) + String(" (0 is empty); ") +
+                        (outside == 1 ? String("that cell is")
+                                      : String("the ") + String(outside) + String(" such cells are")) +
+                        String(" drawn empty"));
     return 0;
 }
 

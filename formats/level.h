@@ -103,5 +103,8 @@ public:
 
 private:
     TileEditorLayer* FindLayer(Int layer);
+    /// Names, against [file], cells no tile of the tileset stands for and
+    /// a tileset too small for one tile: the drawing leaves them empty.
+    Int CheckCells(const String& file);
     Int MakeBlank();
 };

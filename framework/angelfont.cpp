@@ -1,10 +1,14 @@
 // Bitmap font loading, measuring and drawing. The description is data that
 // people edit, so rows naming codes outside 0-255 are dropped rather than
 // stored out of bounds, numbers are held to ranges whose sums cannot
-// overflow, and drawing skips characters the font cannot hold.
+// overflow, and drawing skips characters the font cannot hold; what the
+// reader drops or reads otherwise than written is named on standard output.
 #include "framework/angelfont.h"
 
+#include <cstdint>
+
 #include "framework/app.h"
+#include "framework/data_warning.h"
 
 namespace {
 
@@ -55,9 +59,16 @@ Int AngelFont::LoadFont(const String& url) {
 Int AngelFont::ReadDescription(const String& text, const String& file) {
     Array<String> lines = text.Split(String("\n"));
     Int lineNumber = 0;
-    // A value outside [lo, hi] is held at the nearer end, and said so.
+    // The row being read, as messages name it ("glyph 65 ", or nothing).
+    String row;
+    // A value that is no whole number reads as atoi reads it; one outside
+    // [lo, hi] is held at the nearer end. Either is said.
     auto limited = [&](const String& value, const char* what, Int lo, Int hi) {
         Int v = value.Trim().ToInt();
+        if (!IsWholeNumber(value))
+            DataWarning(file, lineNumber, "number",
+                        row + String(what) + String(" ") + Quoted(value) + String(" is not a whole number; read as ") +
+                            String(v));
         Int held = ClampInt(v, lo, hi);
         if (held != v)
             Print(file + String(" line ") + String(lineNumber) + String(": ") + String(what) + String(" ") +
@@ -71,16 +82,28 @@ Int AngelFont::ReadDescription(const String& text, const String& file) {
         if (line.Length() == 0 || line.StartsWith(String("id,")) || line.StartsWith(String("first,"))) continue;
         Array<String> values = line.Split(String(","));
         Int count = values.Length();
+        row = String();
         if (count == 3) {
-            Int first = values[0].Trim().ToInt();
-            Int second = values[1].Trim().ToInt();
-            if (first < 0 || first >= kCharCount || second < 0 || second >= kCharCount) continue;
+            Int first = limited(values[0], "kerning code", INT32_MIN, INT32_MAX);
+            Int second = limited(values[1], "kerning code", INT32_MIN, INT32_MAX);
+            if (first < 0 || first >= kCharCount || second < 0 || second >= kCharCount) {
+                DataWarning(file, lineNumber, "kerning code",
+                            String("kerning pair ") + String(first) + String(", ") + String(second) +
+                                String(" names a character code outside 0-255; the pair is skipped"));
+                continue;
+            }
             Int amount = limited(values[2], "kerning amount", -kPenLimit, kPenLimit);
             kernPairs->Set(KernKey(first, second), new KernPair(first, second, amount));
         } else if (count >= 8) {
             Int v[8];
-            v[0] = values[0].Trim().ToInt();
-            if (v[0] < 0 || v[0] >= kCharCount) continue;
+            v[0] = limited(values[0], "glyph id", INT32_MIN, INT32_MAX);
+            if (v[0] < 0 || v[0] >= kCharCount) {
+                DataWarning(file, lineNumber, "glyph id",
+                            String("glyph id ") + String(v[0]) +
+                                String(" is outside the glyph table (0-255); the row is skipped"));
+                continue;
+            }
+            row = String("glyph ") + String(v[0]) + String(" ");
             for (Int k = 1; k < 8; ++k) {
                 Int limit = k <= 4 ? kRectLimit : kPenLimit;
                 v[k] = limited(values[k], kGlyphFields[k], -limit, limit);
@@ -88,6 +111,10 @@ Int AngelFont::ReadDescription(const String& text, const String& file) {
             chars[v[0]] = new Char(v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
             if (v[4] > height) height = v[4];
             if (v[6] < heightOffset) heightOffset = v[6];
+        } else {
+            DataWarning(file, lineNumber, "values",
+                        String(count) + String(count == 1 ? " value" : " values") +
+                            String(", neither a glyph row (8 or more) nor a kerning pair (3); the line is skipped"));
         }
     }
     return 0;

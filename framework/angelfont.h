@@ -54,7 +54,8 @@ public:
     virtual Int DrawText(const String& text, Int x, Int y, Int align);
 
     /// Fills glyphs and kerning pairs from the text of a description file;
-    /// numbers out of range are held in range and reported against [file].
+    /// numbers out of range are held in range, and they, rows skipped and
+    /// values that are no whole numbers are reported against [file].
     Int ReadDescription(const String& text, const String& file = String("font description"));
 
     /// The glyph of character code [c], or null.

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "framework/app.h"
+#include "framework/data_warning.h"
 
 Global<vivaGraphics*> graphicsDevice;
 Global<vivaGraphics*> renderDevice;
@@ -148,7 +149,16 @@ void GraphicsContext::Mark() {
 
 Int InitGraphics() {
     GraphicsContext* c = ctx();
-    if (!c->defaultFont) c->defaultFont = LoadImage(String("vell_font.png"), 96, Image::XPadding);
+    if (!c->defaultFont) {
+        c->defaultFont = LoadImage(String("vell_font.png"), 96, Image::XPadding);
+        Image* font = c->defaultFont;
+        if (font && font->Width() < 1)
+            DataWarning(String("vell_font.png"), 0, "cells",
+                        String("is ") + String(font->surface->Width()) + String(" pixels wide: 96 glyph cells of ") +
+                            String(font->Width() + 2) +
+                            String(" pixels, too narrow for a glyph between its two padding columns; "
+                                   "the built-in text is not drawn"));
+    }
     c->font = c->defaultFont;
     c->firstChar = 32;
     return 0;
@@ -440,6 +450,8 @@ Int DrawText(const String& text, Float x, Float y, Float xalign, Float yalign) {
     Image* font = c->font;
     if (!font) return 0;
     Int w = font->Width(), h = font->Height();
+    // Cells without a pixel between their padding (named at start-up).
+    if (w < 1) return 0;
     x -= std::floor(static_cast<Float>(w) * static_cast<Float>(text.Length()) * xalign);
     y -= std::floor(static_cast<Float>(h) * yalign);
     Int frames = font->Frames();

@@ -7,6 +7,7 @@
 // area in astar; the drawing of this screen is in battle_render.
 #include <cmath>
 
+#include "framework/data_warning.h"
 #include "framework/input.h"
 #include "framework/random.h"
 #include "game/astar.h"
@@ -126,6 +127,14 @@ TileEditorLevel* LoadBattlefield(const String& name) {
         Print(String("Level file '") + String(kLevelLayoutFolder) + name + String(".json' is ") + String(map->width) +
               String(" x ") + String(map->height) + String(", smaller than the ") + String(kFieldColumns) +
               String(" x ") + String(kFieldRows) + String(" battlefield; the cells it lacks are empty"));
+    // The field, the units and the side bar are laid out in cells of
+    // kCellSize; the map alone follows its file.
+    if (map->tileWidth != kCellSize || map->tileHeight != kCellSize)
+        DataWarning(String("Level file '") + String(kLevelLayoutFolder) + name + String(".json'"), 0, "tile size",
+                    String("tiles of ") + String(map->tileWidth) + String(" x ") + String(map->tileHeight) +
+                        String(" pixels, but the battle's cells are ") + String(kCellSize) + String(" x ") +
+                        String(kCellSize) + String("; the map is drawn with its own tiles and the mouse finds "
+                                                   "cells by their size, so clicks land on the wrong cells"));
     return map;
 }
 

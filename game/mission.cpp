@@ -5,6 +5,7 @@
 #include "game/mission.h"
 
 #include "framework/app.h"
+#include "framework/data_warning.h"
 #include "framework/image.h"
 #include "game/dialogue.h"
 #include "game/game.h"
@@ -41,26 +42,41 @@ Ref<Image>* ScenerySlot(Game* game, Int kind) {
 
 /// Fills [command] from the words of a spawn line: type, "XxY", then options.
 /// A line without a cell leaves the command doing nothing.
-void ParseSpawn(Command* command, const Array<String>& words) {
-    if (words.Length() < 3) return;
-    Array<String> cell = words[2].Split(String("x"));
-    if (cell.Length() < 2) return;
+void ParseSpawn(Command* command, const Array<String>& words, const CommandFault& fault) {
+    Array<String> cell = words.Length() >= 3 ? words[2].Split(String("x")) : Array<String>();
+    if (cell.Length() < 2) {
+        fault("spawn", String("spawn needs a vehicle and a cell such as 10x7; the line is ignored"));
+        return;
+    }
     command->kind = kCommandSpawn;
     command->argument = words[1];
     command->x = cell[0].ToInt();
     command->y = cell[1].ToInt();
+    if (!IsWholeNumber(cell[0]) || !IsWholeNumber(cell[1]))
+        fault("spawn cell", String("spawn cell ") + Quoted(words[2]) + String(" is not two whole numbers; read as ") +
+                                String(command->x) + String("x") + String(command->y));
     for (Int i = 3; i < words.Length(); ++i) {
         Array<String> option = words[i].Split(String("="));
         String key = option[0].ToLower();
-        if (key == String("pilot")) command->pilot = option.Length() > 1 ? option[1].ToLower() : String();
-        else if (key == String("escort")) command->escort = true;
+        if (key == String("pilot")) {
+            command->pilot = option.Length() > 1 ? option[1].ToLower() : String();
+            if (command->pilot.Length() == 0)
+                fault("pilot", String("pilot needs a name, as in pilot=emi; the unit flies with its side's "
+                                      "anonymous pilot"));
+        } else if (key == String("escort")) {
+            command->escort = true;
+        } else if (words[i].Length() > 0) {
+            fault("spawn option", String("unknown spawn option ") + Quoted(words[i]) +
+                                      String(" (pilot=NAME, escort); it is ignored"));
+        }
     }
 }
 
 }  // namespace
 
-Command* ParseCommand(const String& line) {
+Command* ParseCommand(const String& line, const CommandFault& fault) {
     Command* command = new Command();
+    CommandFault said = fault ? fault : CommandFault([](const char*, const String&) {});
 
     // A colon anywhere makes a dialogue line; text after a second colon is dropped.
     Int colon = line.Find(String(":"));
@@ -74,17 +90,29 @@ Command* ParseCommand(const String& line) {
 
     Array<String> words = line.Split(String(" "));
     String verb = words[0].ToLower();
+    Int named = kCommandNothing;
+    if (verb == String("background")) named = kCommandBackground;
+    else if (verb == String("midground")) named = kCommandMidground;
+    else if (verb == String("foreground")) named = kCommandForeground;
+    else if (verb == String("layout")) named = kCommandLayout;
+
     if (verb == String("spawn")) {
-        ParseSpawn(command, words);
+        ParseSpawn(command, words, said);
     } else if (verb == String("clear")) {
         command->kind = kCommandClear;
-    } else if (words.Length() >= 2) {
-        // The named commands; without a name they stay commands that do nothing.
-        if (verb == String("background")) command->kind = kCommandBackground;
-        else if (verb == String("midground")) command->kind = kCommandMidground;
-        else if (verb == String("foreground")) command->kind = kCommandForeground;
-        else if (verb == String("layout")) command->kind = kCommandLayout;
-        if (command->kind != kCommandNothing) command->argument = words[1];
+    } else if (named != kCommandNothing) {
+        // Without a name (two spaces leave an empty one) the command does
+        // nothing: a blank name would remove the picture or blank the map.
+        if (words.Length() >= 2 && words[1].Length() > 0) {
+            command->kind = named;
+            command->argument = words[1];
+        } else {
+            said("name", verb + (named == kCommandLayout ? String(" needs a layout name")
+                                                         : String(" needs a picture name, or clear")) +
+                             String("; the line is ignored"));
+        }
+    } else if (line.Length() > 0) {
+        said("command", String("unknown command ") + Quoted(words[0]) + String("; the line is ignored"));
     }
     return command;
 }
@@ -257,12 +285,24 @@ Int Mission::ReadScript(const String& text, const String& source) {
                 target = kTargetWin;
             } else if (word == String("lose")) {
                 target = kTargetLose;
+            } else {
+                DataWarning(source, lineNumber, "section",
+                            String("unknown section ") + Quoted(word) +
+                                String(" (cutscene, wave, win, lose); the lines after it go where the lines "
+                                       "before it went"));
             }
             continue;
         }
         // Lines before the first header have nowhere to go.
-        if (target == kTargetNone) continue;
-        Command* command = ParseCommand(line);
+        if (target == kTargetNone) {
+            if (line.Length() > 0 && line.Find(String(":")) == -1)
+                DataWarning(source, lineNumber, "before",
+                            String("command before the first section header; it is ignored"));
+            continue;
+        }
+        Command* command = ParseCommand(line, [&](const char* kind, const String& what) {
+            DataWarning(source, lineNumber, kind, what);
+        });
         // The unit still goes to the free cell nearest to the one asked for,
         // which for a cell far outside the field is on its edge.
         if (command->kind == kCommandSpawn &&

@@ -6,6 +6,8 @@
 // Everything reaches the battle through currentGame.
 #pragma once
 
+#include <functional>
+
 #include "runtime/runtime.h"
 
 /// What a Command does.
@@ -97,6 +99,10 @@ public:
     void Mark() override;
 };
 
+/// Told of a fault in a script line: its kind and what the game does instead.
+using CommandFault = std::function<void(const char* kind, const String& what)>;
+
 /// The command one script line stands for (the line already trimmed, and
-/// neither a comment nor a header).
-Command* ParseCommand(const String& line);
+/// neither a comment nor a header); an unknown command, a missing or
+/// malformed argument or option goes to [fault].
+Command* ParseCommand(const String& line, const CommandFault& fault = nullptr);

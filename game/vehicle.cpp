@@ -4,9 +4,8 @@
 #include "game/vehicle.h"
 
 #include <cmath>
-#include <set>
-#include <string>
 
+#include "framework/data_warning.h"
 #include "framework/random.h"
 #include "game/dialogue.h"
 #include "game/field.h"
@@ -36,13 +35,6 @@ Bool CellAt(const Array<Array<Bool>>& cells, Int cx, Int cy) {
     return cy >= 0 && cy < column.Length() && column[cy];
 }
 
-/// Prints [message] the first time only: a broken table makes the battle ask
-/// for the same missing row every update, and one line says it all.
-void PrintOnce(const String& message) {
-    static std::set<std::string> printed;
-    if (printed.insert(message.ToNarrow()).second) Print(message);
-}
-
 Float SlideTowardsZero(Float offset) {
     if (std::fabs(offset) < kSlideStep) return 0.0f;
     return offset > 0.0f ? offset - kSlideStep : offset + kSlideStep;
@@ -53,6 +45,8 @@ Float SlideTowardsZero(Float offset) {
 Vehicle* NewVehicle(const String& name, Int x, Int y, const String& pilotName, Bool escort) {
     VehicleData* data = vehiclesByName ? vehiclesByName->Get(name.ToLower().Trim()) : nullptr;
     if (!data) {
+        // A broken table makes the battle ask for the same missing row every
+        // update; one line says it all.
         PrintOnce(String("Cannot find vehicle:") + name);
         return nullptr;
     }

@@ -7,6 +7,8 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <string>
+
 #include "host/app.h"
 #include "host/files.h"
 #include "host/window.h"
@@ -110,11 +112,25 @@ void RunInBrowser() {
     emscripten_set_main_loop(Frame, 0, 1);
 }
 
-void SyncSavedFiles(const std::string&) {
+// The file last saved, for the line that says it was not kept.
+std::string lastSaved;
+
+void SyncSavedFiles(const std::string& path) {
+    lastSaved = path;
     EM_ASM({ if (Module.syncSavedFiles) Module.syncSavedFiles(); });
 }
 
 }  // namespace
+
+// Called by the page when copying the saved files to IndexedDB failed (a
+// full quota, private mode, storage turned off): the file was written, but
+// only to memory, and a reload loses it. The page shows its own message;
+// this is the game's line, with the browser's reason.
+extern "C" EMSCRIPTEN_KEEPALIVE void GravenHullSaveNotKept() {
+    char* reason = emscripten_run_script_string("String(Module.saveFailure || 'unknown error')");
+    Print(String("Saving ") + String(lastSaved.c_str()) + String(" failed: the browser's storage refused it (") +
+          String(reason) + String("); the level is not kept after a reload"));
+}
 
 void UseBrowserWindow() {
     static BrowserWindow window;

@@ -1,7 +1,7 @@
 // The game page's script: the Module settings the game's script reads
-// (canvas, output, progress, stop message) and the page's own handling of
-// keys, the mouse outside the canvas, touches, the canvas's place and size,
-// and full screen.
+// (canvas, output, progress, stop message, the notice of a save the browser
+// did not store) and the page's own handling of keys, the mouse outside the
+// canvas, touches, the canvas's place and size, and full screen.
 (function () {
   var canvas = document.getElementById('canvas');
   canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
@@ -53,8 +53,23 @@
     },
     onAbort: function (what) {
       stop('The game stopped with an error.', report() + '\n' + what);
+    },
+    // A saved level that the browser's storage refused lives in memory only.
+    onSaveFailed: function (reason) {
+      var notice = document.getElementById('notice');
+      notice.textContent = 'Your level was NOT saved: this browser refused to store it, so it will be ' +
+        'gone when you reload or leave the page. Free some space for this site, leave private browsing ' +
+        'or allow site storage, then save again. (' + reason + ')';
+      notice.style.display = 'block';
+    },
+    onSaveStored: function () {
+      document.getElementById('notice').style.display = 'none';
     }
   };
+  // The notice goes away when clicked, or with the next save that is stored.
+  document.getElementById('notice').addEventListener('click', function (e) {
+    e.currentTarget.style.display = 'none';
+  });
   // Keys that would scroll the page belong to the game while it has focus.
   var scrolling = { 33: 1, 34: 1, 35: 1, 36: 1, 37: 1, 38: 1, 39: 1, 40: 1 };
   window.addEventListener('keydown', function (e) {

@@ -25,7 +25,9 @@ Module['noAudioDecoding'] = true;
 // after it, so the last save always reaches the store. Once one has, the
 // browser is asked to keep the store when space runs short instead of
 // evicting it with the player's levels; asking before there is anything to
-// keep would only show some browsers' prompt for nothing.
+// keep would only show some browsers' prompt for nothing. A copy that fails
+// (quota, private mode, storage turned off) leaves the level in memory only:
+// the game says so in its own line and the page shows why.
 (function () {
   var busy = false, again = false, keepAsked = false;
   function keepStore() {
@@ -38,10 +40,19 @@ Module['noAudioDecoding'] = true;
     busy = true;
     FS.syncfs(false, function (error) {
       busy = false;
-      if (error) err('Cannot store the saved levels: ' + error);
-      else keepStore();
+      if (error) {
+        var reason = error && error.name ? error.name + ': ' + error.message : String(error);
+        Module['saveFailure'] = reason;
+        err('Cannot store the saved levels: ' + reason);
+        if (Module['_GravenHullSaveNotKept']) Module['_GravenHullSaveNotKept']();
+        if (Module['onSaveFailed']) Module['onSaveFailed'](reason);
+      } else {
+        Module['saveFailure'] = '';
+        keepStore();
+        if (Module['onSaveStored']) Module['onSaveStored']();
+      }
       if (again) { again = false; sync(); }
-      else if (Module['onSaved']) Module['onSaved']();
+      else if (Module['onSaved']) Module['onSaved'](!error);
     });
   }
   Module['syncSavedFiles'] = sync;

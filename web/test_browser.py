@@ -3,7 +3,8 @@ select, the arcade button starts a battle in which a squad unit shows its
 area, mission 1's cutscene page and battle look like the desktop build's
 frames, the mouse stays exact on a canvas the page has scaled, an editor
 stroke ends when the button comes up outside the canvas, a level saved by
-the editor survives a reload, and a runtime error shows the report and stops
+the editor survives a reload, a save the browser's storage refuses is named
+on the page and by the game, and a runtime error shows the report and stops
 the game. On emulated phones, a tablet and a big monitor the game fills the
 largest 5:3 box without scrolling and looks like the desktop frame, and
 touches act where they land.
@@ -323,6 +324,30 @@ class BrowserTest(unittest.TestCase):
         after = self.session.js('return Module.FS.readdir("/gravenhull.data/levels")')
         self.assertIn('1.json', after)
         self.assertEqual(p.level_file(), saved)
+
+    def test_storage_that_refuses_a_save_is_named(self):
+        p = self.page
+        p.open_editor()
+        # The browser's store refuses every write, as it does when the quota
+        # is used up.
+        self.session.js('IDBObjectStore.prototype.put = function () {'
+                        '  throw new DOMException("The quota has been exceeded.", "QuotaExceededError"); };'
+                        'Module.tried = 0;'
+                        'Module.onSaved = function (stored) { Module.tried++; Module.stored = stored; };')
+        p.keys('s')
+        p.wait_for('Module.tried > 0', 20, 'the saved level to be copied to IndexedDB')
+        self.assertFalse(self.session.js('return Module.stored'))
+        notice = self.session.js('var n = document.getElementById("notice");'
+                                 'return getComputedStyle(n).display === "none" ? "" : n.textContent')
+        self.assertIn('Your level was NOT saved', notice)
+        self.assertIn('QuotaExceededError', notice)
+        logs = ' '.join(e['message'] for e in self.session.driver.get_log('browser'))
+        self.assertIn("levels/1.json failed: the browser's storage refused it (QuotaExceededError", logs)
+        self.assertIn('the level is not kept after a reload', logs)
+
+        p.load()
+        self.assertNotIn('1.json', self.session.js('return Module.FS.readdir("/gravenhull.data/levels")'),
+                         'the refused level is indeed gone after a reload')
 
     def saved_cells(self):
         """Layer 0 of the editor's level as saved by S, by column: [x][y]."""

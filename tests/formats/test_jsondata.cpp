@@ -151,8 +151,49 @@ TEST(ReadJSON, EscapesAreDecodedOnReadingAndWrittenBackTheSame) {
         {String(u"a\u0001b\u001fc"), "a\\u0001b\\u001Fc"},  // other controls are kept as escapes
         {String(u"\u007f"), "\x7f"},
         {String(), ""},
+        // A final backslash would run into the closing quote; only it is written otherwise.
+        {String("end\\"), "end\\u005C"},
+        {String("\\\\"), "\\\\\\u005C"},
+        {String("a\\b\\"), "a\\\\b\\u005C"},
     };
     for (auto& c : cases) EXPECT_EQ(Utf8(EscapeJSONString(c.in)), c.out) << Utf8(c.in);
+}
+
+TEST(JSONObject, EveryStringWrittenReadsBackTheSame) {
+    String everyControl;
+    for (char16_t c = 0; c < 32; ++c) everyControl = everyControl + String(&c, 1);
+    std::string longText;
+    while (longText.size() < 100000) longText += "a \\\"quoted\\\" path\\to/x ";
+    struct {
+        const char* name;
+        String value;
+    } cases[] = {
+        {"empty", String()},
+        {"backslash at the end", String("C:\\levels\\")},
+        {"only a backslash", String("\\")},
+        {"backslashes at the end", String("a\\\\\\")},
+        {"backslash before a quote", String("say \\\"hi\\\"")},
+        {"quote at the end", String("say \"hi\"")},
+        {"control characters", everyControl + String("\\")},
+        {"non-ASCII", String(u"caf\u00e9 \u20ac \u4e2d \U0001F600 \uffff\\")},
+        {"long", String(longText.c_str()) + String("\\")},
+    };
+    for (auto& c : cases) {
+        // As a value and as a key, in a document that goes on after it.
+        Global<JSONObject*> root = new JSONObject();
+        root->AddPrim("k", c.value);
+        root->AddPrim(c.value, 7);
+        root->AddPrim("z", "after");
+        std::string written = Utf8(root->ToJSONString());
+        std::string printed;
+        JSONDataItem* item = Read(written, &printed);
+        ASSERT_EQ(item->dataType, JSON_OBJECT) << c.name << ": " << printed;
+        JSONObject* back = static_cast<JSONObject*>(item);
+        EXPECT_EQ(Utf8(back->GetItem("k", "missing")), Utf8(c.value)) << c.name;
+        EXPECT_EQ(back->GetItem(c.value, -1), 7) << c.name;
+        EXPECT_EQ(Utf8(back->GetItem("z", "missing")), "after") << c.name;
+        EXPECT_EQ(Utf8(back->ToJSONString()), written) << c.name;
+    }
 }
 
 TEST(JSONObject, BuiltDocumentsWriteCompactly) {

@@ -2,14 +2,16 @@
 // (tables, fonts, mission scripts, layouts, pictures, a full disk under the
 // editor's save), each started from a data folder that is the shipped one
 // but for that file, taken to the screen that uses it, and checked for the
-// line it must print and for a game that is still running. The suite runs in
-// the sanitizer build too, where any undefined arithmetic on the data stops
-// the process.
+// lines it must print, each once however many frames drew the file, and for
+// a game that is still running. The suite runs in the sanitizer build too,
+// where any undefined arithmetic on the data stops the process.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <initializer_list>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +27,10 @@
 #include "host/keycodes.h"
 #include "tests/game/bot.h"
 #include "tests/game/levels_lock.h"
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
 
 namespace fs = std::filesystem;
 
@@ -62,12 +68,33 @@ struct Row {
     /// The broken text, made from the shipped one ("" when there is none).
     std::function<std::string(const std::string&)> broken;
     Screen screen;
-    /// A line standard output must hold, "" when nothing needs saying.
+    /// Lines standard output must hold, each once, one per line of this
+    /// text; "" when nothing needs saying.
     const char* expected;
 };
 
 /// Test listings show a row by its name.
 void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
+
+/// A PNG of [width] x [height] grey pixels.
+std::string Png(int width, int height) {
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * 4, 160);
+    std::string png;
+    auto append = [](void* out, void* data, int size) {
+        static_cast<std::string*>(out)->append(static_cast<char*>(data), size);
+    };
+    stbi_write_png_to_func(append, &png, width, height, 4, pixels.data(), width * 4);
+    return png;
+}
+
+/// A 20 x 15 layer 0 with the cells [set] (column, row, value) and zeros elsewhere.
+std::string Cells(std::initializer_list<std::array<int, 3>> set) {
+    std::vector<int> cells(20 * 15, 0);
+    for (const auto& c : set) cells[c[0] * 15 + c[1]] = c[2];
+    std::string out;
+    for (int v : cells) out += std::to_string(v) + ",";
+    return out;
+}
 
 /// A mission that opens layout [layout] and spawns one enemy.
 std::string MissionOnLayout(const std::string& layout) {
@@ -109,6 +136,25 @@ const Row kRows[] = {
      "images/normalfont.txt line 103: kerning amount 2147483647 is out of range; read as 1024"},
     {"FontDescriptionEmpty", "images/normalfont.txt", [](const std::string&) { return std::string(); },
      Screen::Menu, "images/normalfont.txt has no glyph rows; text in this font is not drawn"},
+    {"GlyphRowsBroken", "images/normalfont.txt",
+     [](const std::string& t) {
+         std::string out = Replaced(t, "\n65,109,19,12,13,-1,1,10,", "\n321,109,19,12,13,-1,1,10,");
+         out = Replaced(out, "\n66,122,19,12,13,-1,1,10,0,15", "\n66,122,19,12");
+         return Replaced(out, "\n67,135,19,11,14,-1,1,9,0,15", "\n67,135,19,11,14,-1,1,");
+     },
+     Screen::Menu,
+     "images/normalfont.txt line 35: glyph id 321 is outside the glyph table (0-255); the row is skipped\n"
+     "images/normalfont.txt line 36: 4 values, neither a glyph row (8 or more) nor a kerning pair (3); "
+     "the line is skipped\n"
+     "images/normalfont.txt line 37: glyph 67 xadvance '' is not a whole number; read as 0"},
+    {"FontLineOfAMegabyte", "images/normalfont.txt",
+     [](const std::string& t) { return t + std::string(1 << 20, 'W') + "\n"; }, Screen::Menu,
+     "images/normalfont.txt line 188: 1 value, neither a glyph row (8 or more) nor a kerning pair (3); "
+     "the line is skipped"},
+    {"BuiltInFontCellsOfZeroPixels", "vell_font.png", [](const std::string&) { return Png(90, 16); },
+     Screen::Menu,
+     "vell_font.png: is 90 pixels wide: 96 glyph cells of 0 pixels, too narrow for a glyph between its two "
+     "padding columns; the built-in text is not drawn"},
     // Mission scripts
     {"SpawnAtTheIntLimits", "missions/1.txt",
      [](const std::string&) {
@@ -116,6 +162,33 @@ const Row kRows[] = {
                             "[wave]\nspawn viking 2147483647x7\n");
      },
      Screen::Mission, "missions/1.txt line 3: spawn cell -2147483648x-2147483648 lies outside the 20 x 15 field"},
+    {"MissionCommandsMalformed", "missions/1.txt",
+     [](const std::string&) {
+         return std::string(
+             "' Broken on purpose\n"
+             "stray words\n"
+             "[cutscene]\n"
+             "layout station\n"
+             "spwan raiden 10x7\n"
+             "spawn raiden\n"
+             "spawn raiden tenx7 pilot=\n"
+             "spawn oni 11x8 escrot\n"
+             "background\n"
+             "emi: Still here.\n"
+             "[wave2]\n"
+             "[wave]\n"
+             "spawn viking 3x3\n");
+     },
+     Screen::Mission,
+     "missions/1.txt line 2: command before the first section header; it is ignored\n"
+     "missions/1.txt line 5: unknown command 'spwan'; the line is ignored\n"
+     "missions/1.txt line 6: spawn needs a vehicle and a cell such as 10x7; the line is ignored\n"
+     "missions/1.txt line 7: spawn cell 'tenx7' is not two whole numbers; read as 0x7\n"
+     "missions/1.txt line 7: pilot needs a name, as in pilot=emi; the unit flies with its side's anonymous pilot\n"
+     "missions/1.txt line 8: unknown spawn option 'escrot' (pilot=NAME, escort); it is ignored\n"
+     "missions/1.txt line 9: background needs a picture name, or clear; the line is ignored\n"
+     "missions/1.txt line 11: unknown section 'wave2' (cutscene, wave, win, lose); the lines after it go where "
+     "the lines before it went"},
     {"DialogueLine64KiB", "missions/1.txt",
      [](const std::string&) {
          std::string words;
@@ -133,6 +206,21 @@ const Row kRows[] = {
          return R"({"width":10,"height":5,"layers":{"0":")" + cells + R"("}})";
      },
      Screen::Mission, "gravenhull.data/layouts/modsLayoutSmallerThanTheField.json' is 10 x 5, smaller than the 20 x 15 battlefield"},
+    {"LayoutCellsBeyondTheTileset", "layouts/mods.json",
+     [](const std::string&) {
+         return R"({"width":20,"height":15,"layers":{"0":")" + Cells({{3, 4, 40}, {5, 5, -3}}) + R"("}})";
+     },
+     Screen::Mission,
+     "gravenhull.data/layouts/modsLayoutCellsBeyondTheTileset.json': layer 0 cell (3, 4) holds 40, but "
+     "tilesets/tiles.png has tiles 1 to 32 (0 is empty); the 2 such cells are drawn empty"},
+    {"LayoutTilesOfOnePixel", "layouts/mods.json",
+     [](const std::string&) {
+         return R"({"width":20,"height":15,"tilewidth":1,"tileheight":1,"layers":{"0":")" + Cells({}) + R"("}})";
+     },
+     Screen::Mission,
+     "gravenhull.data/layouts/modsLayoutTilesOfOnePixel.json': tiles of 1 x 1 pixels, but the battle's cells are "
+     "32 x 32; the map is drawn with its own tiles and the mouse finds cells by their size, so clicks land on the "
+     "wrong cells"},
     // Pictures
     {"SidebarTruncated", "images/sidebar.png", [](const std::string& t) { return t.substr(0, 100); },
      Screen::Arcade, "Cannot decode image 'zolvan://data/images/sidebar.png'"},
@@ -273,9 +361,22 @@ TEST_P(BrokenMods, NamedOnStandardOutputAndTheGameGoesOn) {
     }
     EXPECT_TRUE(h.Running()) << "the game should still be running";
     out += testing::internal::GetCapturedStdout();
-    if (*row.expected) {
-        EXPECT_NE(out.find(row.expected), std::string::npos) << out;
+    // Named once each, however many frames drew what they name.
+    std::vector<std::string> printed;
+    std::istringstream outLines(out);
+    for (std::string line; std::getline(outLines, line);) printed.push_back(line);
+    std::istringstream expected(row.expected);
+    for (std::string want; std::getline(expected, want);) {
+        auto named = std::find_if(printed.begin(), printed.end(),
+                                  [&](const std::string& line) { return line.find(want) != std::string::npos; });
+        if (named == printed.end()) {
+            ADD_FAILURE() << want << "\nnot in:\n" << out;
+            continue;
+        }
+        EXPECT_EQ(std::count(printed.begin(), printed.end(), *named), 1) << *named << " printed again";
     }
+    // No broken file floods the output, however long its lines.
+    EXPECT_LT(out.size(), 64u << 10);
     // A row the battle asks for every update is named once.
     std::istringstream lines(out);
     std::vector<std::string> seen;
