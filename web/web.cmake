@@ -60,5 +60,10 @@ function(gravenhull_web_site)
   add_custom_command(OUTPUT ${GRAVENHULL_WEB_SITE}/index.html
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${GRAVENHULL_WEB_SITE}/index.html
     DEPENDS ${CMAKE_SOURCE_DIR}/web/index.html)
-  add_custom_target(web ALL DEPENDS gravenhull_web ${GRAVENHULL_WEB_SITE}/game.data ${GRAVENHULL_WEB_SITE}/index.html)
+  # The site carries the game's licence beside the page.
+  add_custom_command(OUTPUT ${GRAVENHULL_WEB_SITE}/LICENSE
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/LICENSE ${GRAVENHULL_WEB_SITE}/LICENSE
+    DEPENDS ${CMAKE_SOURCE_DIR}/LICENSE)
+  add_custom_target(web ALL DEPENDS gravenhull_web ${GRAVENHULL_WEB_SITE}/game.data ${GRAVENHULL_WEB_SITE}/index.html
+    ${GRAVENHULL_WEB_SITE}/LICENSE)
 endfunction()
