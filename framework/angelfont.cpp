@@ -5,15 +5,17 @@
 #include "framework/angelfont.h"
 
 #include "framework/app.h"
+#include "host/frame_fit.h"
 
 namespace {
 
 /// Glyph rectangles lie inside the font image; no texture is wider than this.
 constexpr Int kRectLimit = 16384;
 /// Offsets, advances and kerning amounts move the pen by a few pixels; a
-/// thousand is already far off an 800-pixel window. Within these limits a
-/// pen walk over any text the game holds stays inside the Int range.
+/// thousand is already off the frame. Within these limits a pen walk over
+/// any text the game holds stays inside the Int range.
 constexpr Int kPenLimit = 1024;
+static_assert(kPenLimit > kFrameWidth, "one step of the pen may cross the whole frame");
 
 String KernKey(Int first, Int second) {
     return String::FromChar(first) + String("_") + String::FromChar(second);

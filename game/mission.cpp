@@ -7,6 +7,7 @@
 #include "framework/app.h"
 #include "framework/image.h"
 #include "game/dialogue.h"
+#include "game/field.h"
 #include "game/game.h"
 #include "game/menus.h"
 #include "game/vehicle.h"
@@ -14,7 +15,6 @@
 namespace {
 
 /// The battlefield in cells; spawns outside it are worth a word.
-constexpr Int kFieldColumns = 20, kFieldRows = 15;
 
 /// Where the following lines of a script go.
 enum Target : Int { kTargetNone, kTargetSection, kTargetWin, kTargetLose };
@@ -266,7 +266,7 @@ Int Mission::ReadScript(const String& text, const String& source) {
         // The unit still goes to the free cell nearest to the one asked for,
         // which for a cell far outside the field is on its edge.
         if (command->kind == kCommandSpawn &&
-            (command->x < 0 || command->x >= kFieldColumns || command->y < 0 || command->y >= kFieldRows))
+            !OnField(command->x, command->y))
             Print(source + String(" line ") + String(lineNumber) + String(": spawn cell ") + String(command->x) +
                   String("x") + String(command->y) + String(" lies outside the ") + String(kFieldColumns) +
                   String(" x ") + String(kFieldRows) + String(" field; the unit goes to the nearest free cell"));

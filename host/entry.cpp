@@ -4,6 +4,7 @@
 #include "host/entry.h"
 
 #include "host/app.h"
+#include "host/frame_fit.h"
 #include "host/window.h"
 #include "runtime/runtime.h"
 
@@ -16,7 +17,6 @@ AlcCalls alcCalls = {alcOpenDevice, alcCreateContext, alcMakeContextCurrent, alc
 
 namespace {
 
-constexpr int kWidth = 800, kHeight = 480;
 
 // Opens the default device and a context on it; stops at the first failing
 // step with its line, leaving what was opened for the shut-down.
@@ -54,12 +54,12 @@ int zolvan_main(int argc, char** argv, void (*create_app)()) {
     }
     int desktopWidth = 0, desktopHeight = 0;
     ws->DesktopSize(&desktopWidth, &desktopHeight);
-    if (!ws->OpenWindow(kWidth, kHeight)) {
+    if (!ws->OpenWindow(kFrameWidth, kFrameHeight)) {
         Print(String("glfwOpenWindow failed"));
         ws->Terminate();
         return -1;
     }
-    ws->SetWindowPos((desktopWidth - kWidth) / 2, (desktopHeight - kHeight) / 2);
+    ws->SetWindowPos((desktopWidth - kFrameWidth) / 2, (desktopHeight - kFrameHeight) / 2);
     ws->SetTitle("GravenHull");
 
     OpenAudio();
