@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "framework/app.h"
+#include "framework/datapath.h"
 
 Global<vivaGraphics*> graphicsDevice;
 Global<vivaGraphics*> renderDevice;

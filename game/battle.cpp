@@ -13,7 +13,7 @@
 #include "game/dialogue.h"
 #include "game/field.h"
 #include "game/game.h"
-#include "game/menus.h"
+#include "game/screens.h"
 #include "game/mission.h"
 #include "game/vehicle.h"
 

@@ -8,7 +8,7 @@
 #include "framework/input.h"
 #include "framework/random.h"
 #include "game/field.h"
-#include "game/menus.h"
+#include "game/screens.h"
 #include "game/pilot.h"
 #include "game/vehicledata.h"
 
@@ -194,7 +194,7 @@ Int GravenHullGame::OnUpdate() {
     currentState->Update();
 
     // Developer shortcuts: straight to a screen, without a fade. A hook that
-    // makes no screen (see menus.h) leaves the current one.
+    // makes no screen (see screens.h) leaves the current one.
     if (KeyDown(KEY_SHIFT)) {
         if (KeyHit(KEY_E))
             if (GameState* editor = newLevelEditor()) currentState = editor;

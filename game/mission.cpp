@@ -6,15 +6,11 @@
 
 #include "framework/app.h"
 #include "framework/image.h"
-#include "game/dialogue.h"
 #include "game/field.h"
-#include "game/game.h"
-#include "game/menus.h"
-#include "game/vehicle.h"
+#include "game/gravenhull.h"
+#include "game/screens.h"
 
 namespace {
-
-/// The battlefield in cells; spawns outside it are worth a word.
 
 /// Where the following lines of a script go.
 enum Target : Int { kTargetNone, kTargetSection, kTargetWin, kTargetLose };
@@ -29,15 +25,6 @@ Array<T> Appended(const Array<T>& list, T item) {
 
 /// Leaves the battle for a new level select screen.
 void EndMission() { ChangeState(NewLevelSelect()); }
-
-/// The scenery slot a background, midground or foreground command sets.
-Ref<Image>* ScenerySlot(Game* game, Int kind) {
-    switch (kind) {
-        case kCommandBackground: return &game->background;
-        case kCommandMidground: return &game->midground;
-        default: return &game->foreground;
-    }
-}
 
 /// Fills [command] from the words of a spawn line: type, "XxY", then options.
 /// A line without a cell leaves the command doing nothing.
@@ -92,36 +79,28 @@ Command* ParseCommand(const String& line) {
 // ---- Command -----------------------------------------------------------------------
 
 Bool Command::Execute() {
-    Game* game = currentGame;
-    if (!game) return false;
+    ScriptedBattle* battle = CurrentScriptedBattle();
+    if (!battle) return false;
     switch (kind) {
         case kCommandSpawn:
-            // An unknown vehicle has been reported by NewVehicle and is left out.
-            if (Vehicle* unit = NewVehicle(argument, x, y, pilot, escort)) game->vehicles->AddLast(unit);
+            battle->SpawnUnit(argument, x, y, pilot, escort);
             break;
         case kCommandClear:
-            game->foreground = nullptr;
-            game->midground = nullptr;
-            game->background = nullptr;
+            for (Int slot : {kCommandForeground, kCommandMidground, kCommandBackground}) battle->SetScenery(slot, nullptr);
             break;
         case kCommandBackground:
         case kCommandMidground:
-        case kCommandForeground: {
-            Ref<Image>* slot = ScenerySlot(game, kind);
-            if (argument.ToLower() == String("clear")) *slot = nullptr;
-            else *slot = LoadSharedImage(String("backgrounds/") + argument, 1);
+        case kCommandForeground:
+            battle->SetScenery(kind, argument.ToLower() == String("clear")
+                                         ? nullptr
+                                         : LoadSharedImage(String("backgrounds/") + argument, 1));
             break;
-        }
         case kCommandDialogue:
-            // The page queues itself, and its continuations, on the battle.
-            new Dialogue(argument, text);
+            battle->Say(argument, text);
             break;
-        case kCommandLayout: {
-            game->level = LoadBattlefield(argument);
-            // A reachable area computed on the old map would lead through its walls.
-            game->ClearSelection();
+        case kCommandLayout:
+            battle->UseLayout(argument);
             break;
-        }
         default:
             break;
     }
@@ -187,8 +166,8 @@ Bool Mission::Step() {
     }
 
     // A wave whose commands have all run: the battle decides.
-    Game* game = currentGame;
-    switch (game ? game->CheckBattleResult() : kBattleLost) {
+    ScriptedBattle* battle = CurrentScriptedBattle();
+    switch (battle ? battle->CheckBattleResult() : kBattleLost) {
         case kBattleGoingOn:
             return true;
         case kBattleLost:
@@ -217,15 +196,15 @@ Bool Mission::Step() {
 }
 
 Int Mission::Run() {
-    Game* game = currentGame;
-    if (!game || !game->skipRequested) {
+    ScriptedBattle* battle = CurrentScriptedBattle();
+    if (!battle || !battle->SkipRequested()) {
         Step();
         return 0;
     }
     // Skipping: the rest of the cutscene at once, without its pages.
     while (!Step()) {
     }
-    if (Game* now = currentGame) now->dialogues->Clear();
+    if (ScriptedBattle* now = CurrentScriptedBattle()) now->DropPages();
     return 0;
 }
 
