@@ -5,6 +5,8 @@ JOBS ?= 2
 CMAKE_FLAGS := -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache
 STAGE := build/run/game/bin
 XVFB := xvfb-run -a -s "-screen 0 1024x768x24 -noreset"
+# Benchmarks get a 2560 x 1440 screen, where full screen draws at scale 3.
+BENCH_XVFB := xvfb-run -a -s "-screen 0 2560x1440x24 -noreset"
 export LIBGL_ALWAYS_SOFTWARE := 1
 # Let a fresh clone in another folder reuse the compiler cache.
 export CCACHE_BASEDIR := $(CURDIR)
@@ -27,7 +29,7 @@ WEB_PACKAGES := emscripten chromium chromium-driver python3-selenium python3-pil
 # verifying runs take the bot's games and one scenario of each screen
 # (CHECKED_SCENARIOS) and leave the rest to the plain run, which keeps
 # `make test` well under half an hour on two cores.
-SCENARIOS := ^(BattleTest|EditorTest|MenuTest|BrokenContent|RulesOnScreen|ContentFrames|BotSoak|ReferenceFrames|Shipped/MissionPlay|Shipped/MissionBot)\.
+SCENARIOS := ^(BattleTest|EditorTest|MenuTest|WindowScaleTest|BrokenContent|RulesOnScreen|ContentFrames|BotSoak|ReferenceFrames|Shipped/MissionPlay|Shipped/MissionBot)\.
 CHECKED_SCENARIOS := ^(MenuTest\.ArcadeButtonStartsTheArcadeBattle|BattleTest\.AttackShowsPredictionThenCloseUpAndTwoPages|Shipped/MissionPlay\.WinningEveryWaveClosesTheStoryAndReturnsToTheLevelSelect/1|EditorTest\.SWritesTheLevelFileThatLoadsBackTheSameCells)$$
 
 .PHONY: deps configure build play test test-plain test-asan test-verify bench fuzz soak data check-data stage \
@@ -57,8 +59,10 @@ stage: build
 	@mkdir -p $(STAGE) gravenhull.data/levels
 	@ln -sfn ../../../../data $(STAGE)/data
 
+# Options for the game, e.g. `make play ARGS="--scale 2 --fullscreen"`.
+ARGS ?=
 play: stage
-	cd $(STAGE) && ../../../gravenhull
+	cd $(STAGE) && ../../../gravenhull $(ARGS)
 
 test-plain: stage
 	$(XVFB) ctest --test-dir build --output-on-failure -j$(JOBS)
@@ -81,7 +85,7 @@ bench:
 	@$(MAKE) --no-print-directory deps EXTRA_PACKAGES="$(BENCH_PACKAGES)"
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DGRAVENHULL_BENCH=ON -DGRAVENHULL_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
 	cmake --build build-bench -j$(JOBS)
-	$(XVFB) bash tools/bench/run.sh build-bench
+	$(BENCH_XVFB) bash tools/bench/run.sh build-bench
 
 # The browser build: build-web/ receives the page, script, module and data
 # package (build-web/obj holds the build itself). Debian's emcc runs its

@@ -6,7 +6,11 @@
 #include "host/app.h"
 #include "host/frame_fit.h"
 #include "host/window.h"
+#include "host/window_options.h"
 #include "runtime/runtime.h"
+
+#include <cstdio>
+#include <string>
 
 int hostArgc = 0;
 char** hostArgv = nullptr;
@@ -16,7 +20,6 @@ ALCcontext* openalContext = nullptr;
 AlcCalls alcCalls = {alcOpenDevice, alcCreateContext, alcMakeContextCurrent, alcDestroyContext, alcCloseDevice};
 
 namespace {
-
 
 // Opens the default device and a context on it; stops at the first failing
 // step with its line, leaving what was opened for the shut-down.
@@ -47,6 +50,12 @@ void CloseAudio() {
 }  // namespace
 
 int zolvan_main(int argc, char** argv, void (*create_app)()) {
+    WindowOptions options;
+    std::string optionError;
+    if (!ParseWindowOptions(argc, argv, &options, &optionError)) {
+        std::fprintf(stderr, "gravenhull: %s\n", optionError.c_str());
+        return 2;
+    }
     WindowSystem* ws = CurrentWindowSystem();
     if (!ws->Init()) {
         Print(String("glfwInit failed"));
@@ -54,13 +63,25 @@ int zolvan_main(int argc, char** argv, void (*create_app)()) {
     }
     int desktopWidth = 0, desktopHeight = 0;
     ws->DesktopSize(&desktopWidth, &desktopHeight);
-    if (!ws->OpenWindow(kFrameWidth, kFrameHeight)) {
+    int workWidth = 0, workHeight = 0;
+    ws->WorkArea(&workWidth, &workHeight);
+    bool lowered = false;
+    int scale = ChooseScale(options, ws->ContentScale(), workWidth, workHeight, &lowered);
+    if (lowered) {
+        char line[160];
+        std::snprintf(line, sizeof line, "Scale %d does not fit the desktop's %d x %d; using scale %d", options.scale,
+                      workWidth, workHeight, scale);
+        Print(String(line));
+    }
+    int width = kFrameWidth * scale, height = kFrameHeight * scale;
+    if (!ws->OpenWindow(width, height)) {
         Print(String("glfwOpenWindow failed"));
         ws->Terminate();
         return -1;
     }
-    ws->SetWindowPos((desktopWidth - kFrameWidth) / 2, (desktopHeight - kFrameHeight) / 2);
+    ws->SetWindowPos((desktopWidth - width) / 2, (desktopHeight - height) / 2);
     ws->SetTitle("GravenHull");
+    if (options.fullscreen) ws->SetFullscreen(true);
 
     OpenAudio();
 

@@ -10,10 +10,11 @@ int LargestScale(int width, int height) {
 
 FrameFit FitFrame(int width, int height) {
     FrameFit fit;
+    if (width < kFrameWidth || height < kFrameHeight) return fit;
     fit.scale = LargestScale(width, height);
-    // Floor division keeps a smaller window's overhang even on both sides.
-    fit.left = static_cast<int>(std::floor((width - fit.Width()) / 2.0));
-    fit.top = static_cast<int>(std::floor((height - fit.Height()) / 2.0));
+    // An odd border puts its extra pixel right and below.
+    fit.left = (width - fit.Width()) / 2;
+    fit.top = (height - fit.Height()) / 2;
     return fit;
 }
 

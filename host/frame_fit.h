@@ -22,8 +22,9 @@ struct FrameFit {
 };
 
 /// The largest whole scale at which the frame fits a [width] x [height]
-/// window (at least 1), centred on whole pixels; a window smaller than the
-/// frame shows its middle.
+/// window, centred on whole pixels. A window narrower or lower than the
+/// frame gets scale 1 at the top-left corner: it shows what it can of the
+/// frame, drawn as in a window of the frame's own size.
 FrameFit FitFrame(int width, int height);
 
 /// The largest whole scale (at least 1) at which a window of the frame

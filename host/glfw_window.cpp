@@ -1,7 +1,8 @@
 // The window seam over GLFW 3: one window with a fixed-function OpenGL
 // context. Input callbacks are forwarded to the listener with GLFW's key
 // values translated into the host's key codes, GLFW's table staying in this
-// file; auto-repeat counts as a press.
+// file; auto-repeat counts as a press. F11 and Alt+Enter switch full screen
+// here, below the game (which still sees F11 as a key).
 #include <GLFW/glfw3.h>
 #include <time.h>
 
@@ -102,9 +103,11 @@ public:
         if (window_) glfwSetWindowTitle(window_, title.c_str());
     }
 
+    // The drawing buffer's size: where a system scales windows, it is the
+    // window's size in real pixels.
     void GetWindowSize(int* width, int* height) override {
         *width = *height = 0;
-        if (window_) glfwGetWindowSize(window_, width, height);
+        if (window_) glfwGetFramebufferSize(window_, width, height);
     }
 
     bool IsOpen() override { return window_ && !glfwWindowShouldClose(window_); }
@@ -135,8 +138,51 @@ public:
         if (!window_) return;
         double fx = 0, fy = 0;
         glfwGetCursorPos(window_, &fx, &fy);
-        *x = static_cast<int>(fx);
-        *y = static_cast<int>(fy);
+        // The cursor comes in window units; the frame is laid out in the
+        // drawing buffer's pixels.
+        int ww = 0, wh = 0, fw = 0, fh = 0;
+        glfwGetWindowSize(window_, &ww, &wh);
+        glfwGetFramebufferSize(window_, &fw, &fh);
+        if (ww > 0 && wh > 0) {
+            fx *= static_cast<double>(fw) / ww;
+            fy *= static_cast<double>(fh) / wh;
+        }
+        *x = static_cast<int>(std::floor(fx));
+        *y = static_cast<int>(std::floor(fy));
+    }
+
+    void WorkArea(int* width, int* height) override {
+        int x = 0, y = 0;
+        *width = *height = 0;
+        if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) glfwGetMonitorWorkarea(monitor, &x, &y, width, height);
+        if (*width <= 0 || *height <= 0) DesktopSize(width, height);
+    }
+
+    float ContentScale() override {
+        float sx = 1, sy = 1;
+        if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) glfwGetMonitorContentScale(monitor, &sx, &sy);
+        return sx < sy ? sx : sy;
+    }
+
+    bool IsFullscreen() override { return window_ && glfwGetWindowMonitor(window_); }
+
+    void SetFullscreen(bool on) override {
+        if (!window_ || on == IsFullscreen()) return;
+        if (!on) {
+            glfwSetWindowMonitor(window_, nullptr, savedX_, savedY_, savedWidth_, savedHeight_, 0);
+            return;
+        }
+        GLFWmonitor* monitor = MonitorOfWindow();
+        const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+        if (!mode) return;
+        glfwGetWindowPos(window_, &savedX_, &savedY_);
+        glfwGetWindowSize(window_, &savedWidth_, &savedHeight_);
+        // The monitor's current mode: GLFW then changes no video mode.
+        glfwSetWindowMonitor(window_, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
+    }
+
+    void* GetProcAddress(const char* name) override {
+        return reinterpret_cast<void*>(glfwGetProcAddress(name));
     }
 
     int JoystickAxes(float* axes, int max) override {
@@ -160,11 +206,34 @@ public:
     }
 
 private:
+    // The monitor that holds the window's centre; the primary one if none does.
+    GLFWmonitor* MonitorOfWindow() {
+        int x = 0, y = 0, w = 0, h = 0;
+        glfwGetWindowPos(window_, &x, &y);
+        glfwGetWindowSize(window_, &w, &h);
+        int cx = x + w / 2, cy = y + h / 2, count = 0;
+        GLFWmonitor** monitors = glfwGetMonitors(&count);
+        for (int i = 0; i < count; ++i) {
+            int mx = 0, my = 0;
+            const GLFWvidmode* mode = glfwGetVideoMode(monitors[i]);
+            if (!mode) continue;
+            glfwGetMonitorPos(monitors[i], &mx, &my);
+            if (cx >= mx && cx < mx + mode->width && cy >= my && cy < my + mode->height) return monitors[i];
+        }
+        return glfwGetPrimaryMonitor();
+    }
+
     static WindowListener* ListenerOf(GLFWwindow* window) {
         auto* self = static_cast<GlfwWindow*>(glfwGetWindowUserPointer(window));
         return self ? self->listener_ : nullptr;
     }
-    static void OnKey(GLFWwindow* window, int key, int, int action, int) {
+    static void OnKey(GLFWwindow* window, int key, int, int action, int mods) {
+        auto* self = static_cast<GlfwWindow*>(glfwGetWindowUserPointer(window));
+        bool altEnter = (key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER) && (mods & GLFW_MOD_ALT);
+        if (self && action == GLFW_PRESS && (key == GLFW_KEY_F11 || altEnter))
+            self->SetFullscreen(!self->IsFullscreen());
+        // Alt+Enter belongs to the window; F11 goes on to the game as well.
+        if (altEnter) return;
         int code = GlfwKeyCode(key);
         if (code == 0) return;
         if (WindowListener* l = ListenerOf(window)) l->OnKey(code, action != GLFW_RELEASE);
@@ -178,6 +247,8 @@ private:
 
     GLFWwindow* window_ = nullptr;
     WindowListener* listener_ = nullptr;
+    /// Where the window was before it went full screen.
+    int savedX_ = 0, savedY_ = 0, savedWidth_ = 0, savedHeight_ = 0;
 };
 
 WindowSystem* installed = nullptr;

@@ -305,41 +305,48 @@ Bool vivaGraphics::Validate() {
     if (ws && ws->IsOpen()) {
         int w = 0, h = 0;
         ws->GetWindowSize(&w, &h);
-        width = w;
-        height = h;
+        bool scaled = presenter_.Resize(w, h);
+        width = scaled ? kFrameWidth : w;
+        height = scaled ? kFrameHeight : h;
     }
     return width > 0 && height > 0;
 }
 
 Int vivaGraphics::BeginRender() {
     current = this;
+    presenter_.BindTarget(width, height);
     // Batches kept from before the frame were issued there: they draw first.
     DrawKept();
-    glViewport(0, 0, width, height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, width, height, 0, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    SetDrawingState();
+    blend_ = 0;
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    primitiveCount = 0;
+    return 0;
+}
 
+void vivaGraphics::SetDrawingState() {
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
     glVertexPointer(2, GL_FLOAT, sizeof(vivaVertex), &vertices[0].x);
     glTexCoordPointer(2, GL_FLOAT, sizeof(vivaVertex), &vertices[0].u);
     glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(vivaVertex), &vertices[0].colour);
-
     glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_TEXTURE_2D);
-    blend_ = 0;
     glBlendOn_ = true;
     glTextureOn_ = false;
-    primitiveCount = 0;
-    return 0;
 }
 
-Int vivaGraphics::EndRender() { return Flush(); }
+Int vivaGraphics::EndRender() {
+    Flush();
+    if (presenter_.Presenting()) {
+        presenter_.Present();
+        // The window's buffer stays current, for the swap and for whoever
+        // reads the shown picture back; the next BeginRender binds the frame.
+        SetDrawingState();
+    }
+    return 0;
+}
 
 std::uint8_t vivaGraphics::QuadFlags(const vivaVertex* v, vivaSurface* surface) const {
     std::uint8_t flags = 0;

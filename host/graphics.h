@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "host/object.h"
+#include "host/present.h"
 
 /// A texture: a decoded image waiting for upload, or an empty one for pixel writes.
 class vivaSurface : public vivaObject {
@@ -71,7 +72,8 @@ public:
     static constexpr Int kMaxQuads = kMaxVertices / 4;
 
     Int mode = 1;
-    /// Size of the window's drawing area, refreshed before each render.
+    /// Size of the drawing area, refreshed before each render: the window's,
+    /// or the frame's 800 x 480 when the frame is presented scaled.
     Int width = 0, height = 0;
     /// Current vertex colour: bytes R, G, B, A in memory order, premultiplied.
     std::uint32_t colour = 0xffffffffu;
@@ -133,8 +135,11 @@ public:
     Bool Validate();
     /// Sets up projection, client arrays and blending for a frame.
     Int BeginRender();
-    /// Flushes pending primitives; the host swaps buffers after it.
+    /// Flushes pending primitives and presents the frame; the host swaps
+    /// buffers after it.
     Int EndRender();
+    /// Where the frame sits in the window, as of the last Validate.
+    const FrameFit& Fit() const { return presenter_.Fit(); }
     /// Sends the pending batch, and every batch kept before it, to OpenGL.
     Int Flush();
     /// The device whose kept batches a discarded surface must send first.
@@ -152,6 +157,8 @@ private:
     vivaVertex* Begin(Int kind, vivaSurface* surface);
     void Put(vivaVertex* v, Float x, Float y, Float u, Float vv) const;
     void UpdateColour();
+    /// Client arrays, blending and texturing as drawing expects them.
+    void SetDrawingState();
     /// Moves the pending batch to the kept ones.
     void Keep();
     /// Draws the kept batches and forgets them.
@@ -192,4 +199,5 @@ private:
     Int scissorX_ = 0, scissorY_ = 0, scissorW_ = 0, scissorH_ = 0;
     /// What OpenGL has now, so that drawing kept batches changes only what differs.
     Bool glBlendOn_ = true, glTextureOn_ = false;
+    FramePresenter presenter_;
 };

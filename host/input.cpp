@@ -2,6 +2,7 @@
 // joystick. Keys arrive as host key codes; the window system translated them.
 #include "host/input.h"
 
+#include "host/frame_fit.h"
 #include "host/keycodes.h"
 #include "host/window.h"
 
@@ -72,7 +73,14 @@ Float vivaInput::AccelZ() { return 0; }
 void vivaInput::BeginUpdate() {
     WindowSystem* ws = CurrentWindowSystem();
     int x = 0, y = 0;
-    if (ws->IsOpen()) ws->GetMousePos(&x, &y);
+    if (ws->IsOpen()) {
+        ws->GetMousePos(&x, &y);
+        // The same fit the frame is presented with: game pixels, wherever
+        // the frame sits and however large it is drawn.
+        int width = 0, height = 0;
+        ws->GetWindowSize(&width, &height);
+        WindowToGame(FitFrame(width, height), x, y, &x, &y);
+    }
     mouseX = static_cast<Float>(x);
     mouseY = static_cast<Float>(y);
 

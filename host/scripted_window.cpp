@@ -163,6 +163,32 @@ void ScriptedWindow::SetDesktopSize(int width, int height) {
     desktopH_ = height;
 }
 
+void ScriptedWindow::SetWorkArea(int width, int height) {
+    workW_ = width;
+    workH_ = height;
+}
+
+void ScriptedWindow::WorkArea(int* width, int* height) {
+    *width = workW_ > 0 ? workW_ : desktopW_;
+    *height = workH_ > 0 ? workH_ : desktopH_;
+}
+
+void ScriptedWindow::SetFullscreen(bool on) {
+    if (!exists_ || on == fullscreen_) return;
+    if (on) {
+        savedW_ = width_;
+        savedH_ = height_;
+    }
+    fullscreen_ = on;
+    width_ = on ? desktopW_ : savedW_;
+    height_ = on ? desktopH_ : savedH_;
+    if (glWindow_) glfwSetWindowSize(static_cast<GLFWwindow*>(glWindow_), width_, height_);
+}
+
+void* ScriptedWindow::GetProcAddress(const char* name) {
+    return glWindow_ ? reinterpret_cast<void*>(glfwGetProcAddress(name)) : nullptr;
+}
+
 void ScriptedWindow::CheckTimeLimit() {
     if (now_ >= timeLimit_) open_ = false;
 }
@@ -298,8 +324,9 @@ bool ScriptedWindow::OpenWindow(int width, int height) {
         if (window) glfwMakeContextCurrent(window);
         glWindow_ = window;
     }
-    width_ = width;
-    height_ = height;
+    width_ = openedW_ = width;
+    height_ = openedH_ = height;
+    fullscreen_ = false;
     exists_ = open_ = focused_ = true;
     iconified_ = false;
     return true;

@@ -80,8 +80,13 @@ public:
     void Advance(double seconds);
     /// The first joystick's axes and buttons; empty lists unplug it.
     void SetJoystick(std::vector<float> axes, std::vector<unsigned char> buttons);
-    /// The desktop size reported to the host (default 1024 x 768).
+    /// The desktop size reported to the host (default 1024 x 768); the work
+    /// area follows it unless set apart.
     void SetDesktopSize(int width, int height);
+    /// The work area reported to the host (a desktop less its task bar).
+    void SetWorkArea(int width, int height);
+    /// The monitor's content scale reported to the host (default 1).
+    void SetContentScale(float scale) { contentScale_ = scale; }
     /// Makes Init or OpenWindow fail, for the entry's failure paths.
     void FailInit(bool fail = true) { failInit_ = fail; }
     void FailOpen(bool fail = true) { failOpen_ = fail; }
@@ -96,8 +101,9 @@ public:
     const std::string& Title() const { return title_; }
     int WindowX() const { return posX_; }
     int WindowY() const { return posY_; }
-    int OpenedWidth() const { return width_; }
-    int OpenedHeight() const { return height_; }
+    /// The size the window was opened at (full screen leaves it as it was).
+    int OpenedWidth() const { return openedW_; }
+    int OpenedHeight() const { return openedH_; }
     /// True when a real OpenGL context backs the window.
     bool HasContext() const { return glWindow_ != nullptr; }
     bool Initialised() const { return initialised_; }
@@ -123,6 +129,12 @@ public:
     int JoystickAxes(float* axes, int max) override;
     int JoystickButtons(unsigned char* buttons, int max) override;
     void UpdateDone() override;
+    void WorkArea(int* width, int* height) override;
+    float ContentScale() override { return contentScale_; }
+    /// Full screen fills the desktop size; leaving it restores the window.
+    void SetFullscreen(bool on) override;
+    bool IsFullscreen() override { return fullscreen_; }
+    void* GetProcAddress(const char* name) override;
 
 private:
     struct Scheduled {
@@ -143,7 +155,12 @@ private:
     bool failInit_ = false, failOpen_ = false;
     bool exists_ = false, open_ = false, focused_ = false, iconified_ = false;
     int width_ = 0, height_ = 0, posX_ = 0, posY_ = 0;
+    int openedW_ = 0, openedH_ = 0;
     int desktopW_ = 1024, desktopH_ = 768;
+    int workW_ = 0, workH_ = 0;  // 0: the desktop's
+    float contentScale_ = 1;
+    bool fullscreen_ = false;
+    int savedW_ = 0, savedH_ = 0;
     std::string title_;
     WindowListener* listener_ = nullptr;
     double now_ = 0;

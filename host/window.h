@@ -68,6 +68,20 @@ public:
     /// Told by the host after every finished update; the real window ignores
     /// it, the scripted one schedules its script by update count.
     virtual void UpdateDone() {}
+
+    /// The part of the desktop that windows may cover (without task bars and
+    /// docks) on the monitor a new window opens on; the whole desktop where
+    /// the system does not say.
+    virtual void WorkArea(int* width, int* height) { DesktopSize(width, height); }
+    /// The monitor's content scale (2 on a typical 4K laptop); 1 where the
+    /// system does not say.
+    virtual float ContentScale() { return 1; }
+    /// Switches the window to full screen on the monitor it is on, at the
+    /// desktop's own video mode, or back to where and how large it was.
+    virtual void SetFullscreen(bool) {}
+    virtual bool IsFullscreen() { return false; }
+    /// The address of an OpenGL function of the current context, or null.
+    virtual void* GetProcAddress(const char*) { return nullptr; }
 };
 
 /// Passes every call on to another window system; a base for wrappers that
@@ -95,6 +109,11 @@ public:
     int JoystickAxes(float* a, int m) override { return real_->JoystickAxes(a, m); }
     int JoystickButtons(unsigned char* b, int m) override { return real_->JoystickButtons(b, m); }
     void UpdateDone() override { real_->UpdateDone(); }
+    void WorkArea(int* w, int* h) override { real_->WorkArea(w, h); }
+    float ContentScale() override { return real_->ContentScale(); }
+    void SetFullscreen(bool on) override { real_->SetFullscreen(on); }
+    bool IsFullscreen() override { return real_->IsFullscreen(); }
+    void* GetProcAddress(const char* name) override { return real_->GetProcAddress(name); }
 
 private:
     WindowSystem* real_;

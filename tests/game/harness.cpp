@@ -29,40 +29,20 @@ void CreateGame() { new GravenHullGame(); }
 
 /// The scripted window as the host sees it, with one addition: after each
 /// frame is swapped the game thread hands control back to the test.
-class Harness::PausingWindow final : public WindowSystem {
+class Harness::PausingWindow final : public ForwardingWindow {
 public:
-    PausingWindow(Harness& harness, ScriptedWindow& inner) : harness_(harness), inner_(inner) {}
+    PausingWindow(Harness& harness, ScriptedWindow& inner) : ForwardingWindow(&inner), harness_(harness) {}
 
-    bool Init() override { return inner_.Init(); }
-    void Terminate() override { inner_.Terminate(); }
-    void DesktopSize(int* width, int* height) override { inner_.DesktopSize(width, height); }
-    bool OpenWindow(int width, int height) override { return inner_.OpenWindow(width, height); }
-    void SetWindowPos(int x, int y) override { inner_.SetWindowPos(x, y); }
-    void SetTitle(const std::string& title) override { inner_.SetTitle(title); }
-    void GetWindowSize(int* width, int* height) override { inner_.GetWindowSize(width, height); }
-    bool IsOpen() override { return inner_.IsOpen(); }
-    bool IsActive() override { return inner_.IsActive(); }
-    bool IsIconified() override { return inner_.IsIconified(); }
-    void SetListener(WindowListener* listener) override { inner_.SetListener(listener); }
-    void PollEvents() override { inner_.PollEvents(); }
-    void WaitEvents() override { inner_.WaitEvents(); }
     void SwapBuffers() override {
         // The back buffer holds no defined picture after the swap, so the
         // frame the test will see is read first; the others are not read.
         if (harness_.readFrames_ && harness_.PauseDue()) harness_.ReadFrame();
-        inner_.SwapBuffers();
+        ForwardingWindow::SwapBuffers();
         harness_.FrameDone();
     }
-    double Time() override { return inner_.Time(); }
-    void Sleep(double seconds) override { inner_.Sleep(seconds); }
-    void GetMousePos(int* x, int* y) override { inner_.GetMousePos(x, y); }
-    int JoystickAxes(float* axes, int max) override { return inner_.JoystickAxes(axes, max); }
-    int JoystickButtons(unsigned char* buttons, int max) override { return inner_.JoystickButtons(buttons, max); }
-    void UpdateDone() override { inner_.UpdateDone(); }
 
 private:
     Harness& harness_;
-    ScriptedWindow& inner_;
 };
 
 Harness::Harness() : pausing_(std::make_unique<PausingWindow>(*this, window_)) {
@@ -108,13 +88,16 @@ bool Harness::Start() {
 }
 
 void Harness::GameThread() {
+    std::vector<char*> argv;
     static char name[] = "gravenhull-harness";
-    static char* argv[] = {name, nullptr};
+    argv.push_back(name);
+    for (std::string& arg : arguments_) argv.push_back(arg.data());
+    argv.push_back(nullptr);
     // The runtime gives this thread its own stack for fault signals; put
     // back the one the thread started with, which its exit releases.
     stack_t startStack{};
     sigaltstack(nullptr, &startStack);
-    zolvan_main(1, argv, CreateGame);
+    zolvan_main(static_cast<int>(argv.size()) - 1, argv.data(), CreateGame);
     sigaltstack(&startStack, nullptr);
     std::unique_lock<std::mutex> lock(mutex_);
     running_ = false;
@@ -153,10 +136,11 @@ void Harness::RunUpdates(int n) {
 
 void Harness::ReadFrame() {
     if (!window_.HasContext()) return;
-    frame_.resize(static_cast<size_t>(kWidth) * kHeight * 4);
+    window_.GetWindowSize(&frameWidth_, &frameHeight_);
+    frame_.resize(static_cast<size_t>(frameWidth_) * frameHeight_ * 4);
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, frame_.data());
+    glReadPixels(0, 0, frameWidth_, frameHeight_, GL_RGBA, GL_UNSIGNED_BYTE, frame_.data());
     hasFrame_ = glGetError() == GL_NO_ERROR;
 }
 
@@ -195,20 +179,21 @@ bool Harness::Capture(const std::string& name) {
     std::string path = FramesDir() + "/" + name;
     // OpenGL's rows run bottom-up, PNG's top-down; the alpha the window
     // holds means nothing on screen, so the picture is written as RGB.
-    std::vector<unsigned char> rgb(static_cast<size_t>(kWidth) * kHeight * 3);
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            const unsigned char* from = frame_.data() + (static_cast<size_t>(kHeight - 1 - y) * kWidth + x) * 4;
-            unsigned char* to = rgb.data() + (static_cast<size_t>(y) * kWidth + x) * 3;
+    const int w = frameWidth_, h = frameHeight_;
+    std::vector<unsigned char> rgb(static_cast<size_t>(w) * h * 3);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const unsigned char* from = frame_.data() + (static_cast<size_t>(h - 1 - y) * w + x) * 4;
+            unsigned char* to = rgb.data() + (static_cast<size_t>(y) * w + x) * 3;
             to[0] = from[0], to[1] = from[1], to[2] = from[2];
         }
-    int ok = stbi_write_png(path.c_str(), kWidth, kHeight, 3, rgb.data(), kWidth * 3);
+    int ok = stbi_write_png(path.c_str(), w, h, 3, rgb.data(), w * 3);
     if (!ok) ADD_FAILURE() << "Cannot write " << path;
     return ok != 0;
 }
 
 std::uint32_t Harness::Pixel(int x, int y) const {
-    if (!hasFrame_ || x < 0 || y < 0 || x >= kWidth || y >= kHeight) return 0;
-    const unsigned char* p = frame_.data() + (static_cast<size_t>(kHeight - 1 - y) * kWidth + x) * 4;
+    if (!hasFrame_ || x < 0 || y < 0 || x >= frameWidth_ || y >= frameHeight_) return 0;
+    const unsigned char* p = frame_.data() + (static_cast<size_t>(frameHeight_ - 1 - y) * frameWidth_ + x) * 4;
     return (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
 }

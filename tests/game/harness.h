@@ -45,6 +45,8 @@ public:
     Harness(const Harness&) = delete;
     Harness& operator=(const Harness&) = delete;
 
+    /// Command-line arguments for the game (after its name); before Start.
+    void SetArguments(std::vector<std::string> arguments) { arguments_ = std::move(arguments); }
     /// Starts the game and runs it through OnCreate and its first frame,
     /// before any update. False (with the reason as a test failure) when a
     /// game already ran in this process or the game ended at once.
@@ -81,10 +83,14 @@ public:
     void ReleaseKey(int key);
 
     // ---- the last frame ----------------------------------------------------
+    /// Size of the last frame read: the window's (800 x 480 unless the
+    /// window was opened larger or went full screen).
+    int FrameWidth() const { return frameWidth_; }
+    int FrameHeight() const { return frameHeight_; }
     /// Writes the last frame as a PNG into the frames folder of the build;
     /// false when there is no frame or it cannot be written.
     bool Capture(const std::string& name);
-    /// Colour 0xRRGGBB of the last frame at screen pixel ([x], [y]), origin top left.
+    /// Colour 0xRRGGBB of the last frame at window pixel ([x], [y]), origin top left.
     std::uint32_t Pixel(int x, int y) const;
     /// True when frames are read from a real OpenGL context.
     bool HasFrames() const { return hasFrame_; }
@@ -133,6 +139,8 @@ private:
     std::vector<unsigned char> frame_;  // RGBA rows, bottom-up as OpenGL reads them
     bool hasFrame_ = false;
     bool readFrames_ = true;
+    int frameWidth_ = kWidth, frameHeight_ = kHeight;
+    std::vector<std::string> arguments_;
 };
 
 /// A test whose game is started before the body runs.

@@ -2,6 +2,7 @@
 // lines, the window's place and title, the three audio failures, the guard
 // around the runtime and the orderly shut-down.
 #include <string>
+#include <vector>
 
 #include "host/entry.h"
 #include "tests/host/test_loop_app.h"
@@ -52,20 +53,29 @@ protected:
         hostApp = nullptr;
         runHook = nullptr;
     }
-    /// Runs the entry; returns its status and leaves its output in [out].
-    int Main(void (*create)() = CreateApp) {
+    /// Runs the entry with [args] after the program's name; returns its
+    /// status and leaves its output in [out] and [err].
+    int Main(void (*create)() = CreateApp, std::vector<std::string> args = {}) {
         static char name[] = "gravenhull";
-        static char* argv[] = {name, nullptr};
+        // The entry keeps the vector for the runtime: it outlives the call.
+        args_ = std::move(args);
+        argv_ = {name};
+        for (std::string& a : args_) argv_.push_back(a.data());
+        argv_.push_back(nullptr);
         ::testing::internal::CaptureStdout();
-        int status = zolvan_main(1, argv, create);
+        ::testing::internal::CaptureStderr();
+        int status = zolvan_main(static_cast<int>(argv_.size()) - 1, argv_.data(), create);
         out = ::testing::internal::GetCapturedStdout();
+        err = ::testing::internal::GetCapturedStderr();
         return status;
     }
 
     ScriptedWindow win;
     looptest::Record rec;
     AlcCalls saved;
-    std::string out;
+    std::string out, err;
+    std::vector<std::string> args_;
+    std::vector<char*> argv_;
 };
 
 }  // namespace
@@ -107,6 +117,56 @@ TEST_F(EntryTest, SmallDesktopGivesNegativePositionTruncatedTowardZero) {
     EXPECT_EQ(Main(), 0);
     EXPECT_EQ(win.WindowX(), -80);
     EXPECT_EQ(win.WindowY(), -40);  // -81 / 2
+}
+
+TEST_F(EntryTest, WindowOptionsSizeCentreAndRefuseBeforeAnythingOpens) {
+    struct Case {
+        std::vector<std::string> args;
+        int desktopW, desktopH, workW, workH;
+        float contentScale;
+        int status, width, height, x, y;
+        bool fullscreen;
+        const char* out;
+        const char* err;
+    } cases[] = {
+        {{"--scale", "2"}, 1920, 1080, 1920, 1040, 1, 0, 1600, 960, 160, 60, false, "", ""},
+        {{}, 3840, 2160, 3840, 2100, 2, 0, 1600, 960, 1120, 600, false, "", ""},  // HiDPI: the monitor's scale
+        {{"--scale", "1"}, 3840, 2160, 3840, 2100, 2, 0, 800, 480, 1520, 840, false, "", ""},
+        {{"--scale", "3"}, 1920, 1080, 1920, 1040, 1, 0, 1600, 960, 160, 60, false,
+         "Scale 3 does not fit the desktop's 1920 x 1040; using scale 2\n", ""},
+        {{"--fullscreen"}, 1920, 1080, 1920, 1080, 1, 0, 800, 480, 560, 300, true, "", ""},
+        {{"--scale", "0"}, 1920, 1080, 1920, 1080, 1, 2, 0, 0, 0, 0, false, "",
+         "gravenhull: --scale takes a whole number of 1 or more, not '0'\n"},
+        {{"--scale", "1.5"}, 1920, 1080, 1920, 1080, 1, 2, 0, 0, 0, 0, false, "",
+         "gravenhull: --scale takes a whole number of 1 or more, not '1.5'\n"},
+        {{"--scale"}, 1920, 1080, 1920, 1080, 1, 2, 0, 0, 0, 0, false, "",
+         "gravenhull: --scale takes a whole number of 1 or more\n"},
+    };
+    for (const Case& c : cases) {
+        std::string name = c.args.empty() ? "no option" : c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
+        SCOPED_TRACE(name);
+        fakeAl = FakeAl();
+        ScriptedWindow w;
+        w.SetDesktopSize(c.desktopW, c.desktopH);
+        w.SetWorkArea(c.workW, c.workH);
+        w.SetContentScale(c.contentScale);
+        w.CloseAfterUpdates(1);
+        SetWindowSystem(&w);
+        EXPECT_EQ(Main(CreateApp, c.args), c.status);
+        EXPECT_EQ(out, c.out);
+        EXPECT_EQ(err, c.err);
+        EXPECT_EQ(w.OpenedWidth(), c.width);
+        EXPECT_EQ(w.OpenedHeight(), c.height);
+        if (c.status != 0) {
+            EXPECT_EQ(appsCreated, 0);
+            EXPECT_EQ(fakeAl.devicesClosed, 0);
+            continue;
+        }
+        EXPECT_EQ(w.WindowX(), c.x);
+        EXPECT_EQ(w.WindowY(), c.y);
+        EXPECT_EQ(w.IsFullscreen(), c.fullscreen);
+        appsCreated = 0;
+    }
 }
 
 TEST_F(EntryTest, OnlyTheFirstFailingAudioStepIsReportedAndTheGameStillRuns) {

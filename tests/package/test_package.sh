@@ -124,10 +124,25 @@ done <<'EOF'
 -h|0|^Usage: gravenhull
 --version|0|^GravenHull [0-9]+\.[0-9]+
 -V|0|^GravenHull [0-9]+\.[0-9]+
---fullscreen|2|unknown option '--fullscreen'
+--windowed|2|unknown option '--windowed'
 level1|2|unexpected argument 'level1'
+--scale|2|--scale takes a whole number of 1 or more
 EOF
 check "--help and --version leave the home folder alone" [ -z "$(ls -A "$H")" ]
+
+# The window options reach the game, which judges the scale's value before
+# it looks for a display.
+H=$WORK/home-options
+mkdir -p "$H"
+while IFS='|' read -r args want text; do
+    run "$H" "" $args
+    check "'$args' exits $want, got $status" [ "$status" = "$want" ]
+    check "'$args' prints /$text/, got: $out$err" grep -qE -- "$text" <<<"$out$err"
+done <<'EOF'
+--scale 0|2|--scale takes a whole number of 1 or more, not '0'
+--scale=1.5|2|--scale takes a whole number of 1 or more, not '1.5'
+--scale 2 --fullscreen|255|glfwInit failed
+EOF
 
 # Without a display the game itself fails to start: its status comes back
 # through the launcher, after the tree is made.

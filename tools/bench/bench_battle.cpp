@@ -39,6 +39,7 @@
 #include "host/graphics.h"
 #include "host/process_memory.h"
 #include "host/window.h"
+#include "tools/bench/game_run.h"
 
 namespace {
 
@@ -48,11 +49,7 @@ constexpr int kPhaseUpdates = 3 * kRate, kWarmUpdates = kRate;
 constexpr int kBattles = 20, kBattleUpdates = kRate / 3;
 constexpr int kBattlesStart = 2 * kPhaseUpdates;
 
-double Seconds(clockid_t clock) {
-    timespec t;
-    clock_gettime(clock, &t);
-    return t.tv_sec + t.tv_nsec * 1e-9;
-}
+using benchrun::Seconds;
 
 bool closeRequested = false;
 double mainStart = 0, createStart = 0, createEnd = 0, firstFrameEnd = 0, firstFrameCpu = 0;
@@ -133,10 +130,9 @@ private:
 };
 
 /// The real window with a close the benchmark can request.
-class ClosableWindow : public ForwardingWindow {
+class ClosableWindow : public benchrun::ClosableWindow {
 public:
-    using ForwardingWindow::ForwardingWindow;
-    bool IsOpen() override { return !closeRequested && ForwardingWindow::IsOpen(); }
+    explicit ClosableWindow(WindowSystem* real) : benchrun::ClosableWindow(real, &closeRequested) {}
     void SwapBuffers() override {
         ForwardingWindow::SwapBuffers();
         if (firstFrameEnd == 0) {
@@ -147,20 +143,6 @@ public:
 };
 
 void CreateGame() { new MeasuredGame(); }
-
-/// The game reads ./data and its layouts four folders up, as from the
-/// staged folder <build>/run/game/bin; this program lives in <build>/bench.
-bool EnterStage() {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    fs::path build = fs::canonical("/proc/self/exe", error).parent_path().parent_path();
-    if (error) return false;
-    fs::path stage = build / "run" / "game" / "bin";
-    fs::create_directories(stage, error);
-    if (!fs::exists(stage / "data")) fs::create_directory_symlink(build.parent_path() / "data", stage / "data", error);
-    fs::current_path(stage, error);
-    return !error && fs::exists("data/vehicles.csv");
-}
 
 /// SDL2's renderer drawing the level select's pictures where the game draws
 /// them (background, level grid, one button per level; the mouse is away),
@@ -249,7 +231,7 @@ void GameOnScreens(benchmark::State& state) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
     }
-    if (!EnterStage()) {
+    if (!benchrun::EnterStage()) {
         state.SkipWithError("cannot find the data folder beside the build");
         return;
     }

@@ -26,12 +26,16 @@ class own_display:
     which once it accepts connections, where choosing a number beforehand
     races with other servers starting on a shared machine.  -noreset keeps
     the server from resetting when its last client leaves, which would
-    refuse the next game's connection while it lasts."""
+    refuse the next game's connection while it lasts.  [size] is the
+    screen's, "WIDTHxHEIGHT"."""
+
+    def __init__(self, size="1024x768"):
+        self.size = size
 
     def __enter__(self):
         read_end, write_end = os.pipe()
         self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.size + "x24", "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as answer:
@@ -79,6 +83,10 @@ class GameWindow:
                 return GameWindow(found[0])
             time.sleep(0.2)
         raise TimeoutError("no window titled %s after %d s" % (TITLE, timeout))
+
+    def refresh(self):
+        """Reads the window's place and size again (after full screen, say)."""
+        self.__init__(self.id)
 
     def grab(self):
         return ImageGrab.grab(bbox=(self.x, self.y, self.x + self.width, self.y + self.height),
