@@ -16,6 +16,9 @@ PACKAGES := cmake g++ make pkg-config ccache libglfw3-dev libgl-dev libgl1-mesa-
 	libopenal-dev libopenal-data libstb-dev xvfb xauth libgtest-dev googletest \
 	libbenchmark-dev python3 python3-pil fonts-dejavu-core fonts-dejavu-extra \
 	dpkg-dev file lintian desktop-file-utils appstream man-db xdotool
+# Another package manager may hold the lock (an upgrade, another build):
+# wait for it up to ten minutes instead of failing at once.
+APT_WAIT := -o DPkg::Lock::Timeout=600
 # The peers the benchmarks measure against, and the fuzzing compiler.
 BENCH_PACKAGES := libgc-dev libsdl2-dev rapidjson-dev
 FUZZ_PACKAGES := clang libclang-rt-14-dev
@@ -41,7 +44,7 @@ PREFIX ?= /usr/local
 deps:
 	@missing=$$(for p in $(PACKAGES) $(EXTRA_PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
 	if [ -n "$$missing" ]; then echo "Installing:" $$missing; \
-	  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing >/dev/null; fi
+	  apt-get $(APT_WAIT) update -qq && DEBIAN_FRONTEND=noninteractive apt-get $(APT_WAIT) install -y -qq $$missing >/dev/null; fi
 
 build/Makefile: CMakeLists.txt | deps
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null

@@ -9,15 +9,17 @@
 
 #include "framework/app.h"
 #include "framework/data_warning.h"
+#include "host/frame_fit.h"
 
 namespace {
 
 /// Glyph rectangles lie inside the font image; no texture is wider than this.
 constexpr Int kRectLimit = 16384;
 /// Offsets, advances and kerning amounts move the pen by a few pixels; a
-/// thousand is already far off an 800-pixel window. Within these limits a
-/// pen walk over any text the game holds stays inside the Int range.
+/// thousand is already off the frame. Within these limits a pen walk over
+/// any text the game holds stays inside the Int range.
 constexpr Int kPenLimit = 1024;
+static_assert(kPenLimit > kFrameWidth, "one step of the pen may cross the whole frame");
 
 String KernKey(Int first, Int second) {
     return String::FromChar(first) + String("_") + String::FromChar(second);
@@ -94,6 +96,7 @@ Int AngelFont::ReadDescription(const String& text, const String& file) {
             }
             Int amount = limited(values[2], "kerning amount", -kPenLimit, kPenLimit);
             kernPairs->Set(KernKey(first, second), new KernPair(first, second, amount));
+            SetKernAfter(first, second, amount);
         } else if (count >= 8) {
             Int v[8];
             v[0] = limited(values[0], "glyph id", INT32_MIN, INT32_MAX);
@@ -120,10 +123,29 @@ Int AngelFont::ReadDescription(const String& text, const String& file) {
     return 0;
 }
 
+void AngelFont::SetKernAfter(Int first, Int second, Int amount) {
+    // A later row for the same pair replaces the earlier one, as in kernPairs.
+    Array<Int> row = kernsAfter[first];
+    for (Int i = 0; i < row.Length(); i += 2) {
+        if (row[i] == second) {
+            row[i + 1] = amount;
+            return;
+        }
+    }
+    Array<Int> grown = row.Resize(row.Length() + 2);
+    grown[row.Length()] = second;
+    grown[row.Length() + 1] = amount;
+    kernsAfter[first] = grown;
+}
+
 Int AngelFont::Kerning(Int previous, Int c) {
-    if (!useKerning || previous < 0) return 0;
-    KernPair* pair = kernPairs->Get(KernKey(previous, c));
-    return pair ? pair->amount : 0;
+    if (!useKerning || previous < 0 || previous >= kCharCount) return 0;
+    // A character has a handful of pairs at most: a walk along them beats
+    // building a map key for every glyph the pen passes.
+    Array<Int> row = kernsAfter[previous];
+    for (Int i = 0; i < row.Length(); i += 2)
+        if (row[i] == c) return row[i + 1];
+    return 0;
 }
 
 Int AngelFont::TextHeight(const String& text) {

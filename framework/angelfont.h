@@ -20,6 +20,9 @@ public:
     String iniText;
     /// Kerning pairs by key: first character, "_", second character.
     Ref<StringMap<KernPair*>> kernPairs;
+    /// The same amounts by first character code, for the pen walk: each
+    /// entry holds second code and amount, one after the other.
+    Array<Array<Int>> kernsAfter = Array<Array<Int>>(kCharCount);
     /// The glyph of each character code, null where there is none.
     Array<Char*> chars = Array<Char*>(kCharCount);
     /// The tallest glyph's height.
@@ -64,9 +67,16 @@ public:
     /// (0 without a pair, with kerning off, or when [previous] is -1).
     Int Kerning(Int previous, Int c);
 
+private:
+    /// Records [amount] between [first] and [second] in kernsAfter.
+    void SetKernAfter(Int first, Int second, Int amount);
+
+public:
+
     void Mark() override {
         Object::Mark();
         gc_mark(kernPairs);
+        gc_mark(kernsAfter);
         gc_mark(chars);
         gc_mark(image);
     }

@@ -61,10 +61,3 @@ Int AppDevice::OnLoading() {
 Int MilliSecs() { return device->MilliSecs(); }
 Int SetUpdateRate(Int rate) { return device->SetUpdateRate(rate); }
 String LoadString(const String& path) { return device->LoadString(FixDataPath(path)); }
-
-String FixDataPath(const String& path) {
-    Int i = path.Find(String(":/"));
-    if (i != -1 && path.Find(String("/")) == i + 1) return path;
-    if (path.StartsWith(String("./")) || path.StartsWith(String("/"))) return path;
-    return String("zolvan://data/") + path;
-}

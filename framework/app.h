@@ -5,6 +5,7 @@
 // module services: the clock, the update rate, and data-folder text files.
 #pragma once
 
+#include "framework/datapath.h"
 #include "host/app.h"
 #include "runtime/runtime.h"
 
@@ -56,6 +57,3 @@ Int MilliSecs();
 Int SetUpdateRate(Int rate);
 /// The whole text file at [path]; relative paths lie in the data folder.
 String LoadString(const String& path);
-/// Puts relative paths into the data folder ("zolvan://data/"); URLs and
-/// paths starting with "./" or "/" stay as they are.
-String FixDataPath(const String& path);

@@ -2,7 +2,7 @@
 // into the data folder on the way.
 #include "framework/audio.h"
 
-#include "framework/app.h"
+#include "framework/datapath.h"
 
 Global<vivaAudio*> audioDevice;
 

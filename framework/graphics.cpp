@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "framework/app.h"
 #include "framework/data_warning.h"
+#include "framework/datapath.h"
 
 Global<vivaGraphics*> graphicsDevice;
 Global<vivaGraphics*> renderDevice;

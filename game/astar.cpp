@@ -67,7 +67,7 @@ void AStarPath::Mark() {
 
 Bool AStarNode::IsBlocked(Int cellX, Int cellY) {
     AStarPath* path = owner;
-    if (cellX < 0 || cellY < 0 || cellX >= path->width || cellY >= path->height) return true;
+    if (!InGrid(cellX, cellY, path->width, path->height)) return true;
     // Columns are expected to be equally long; a short one blocks its missing cells.
     Array<Bool> column = path->grid[cellX];
     if (cellY >= column.Length()) return true;
@@ -76,7 +76,7 @@ Bool AStarNode::IsBlocked(Int cellX, Int cellY) {
 
 Bool AStarNode::IsInList(Int cellX, Int cellY) {
     AStarPath* path = owner;
-    if (cellX < 0 || cellY < 0 || cellX >= path->width || cellY >= path->height) return false;
+    if (!InGrid(cellX, cellY, path->width, path->height)) return false;
     for (AStarNode* node : *path->nodes)
         if (node->x == cellX && node->y == cellY) return true;
     return false;

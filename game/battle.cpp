@@ -14,7 +14,7 @@
 #include "game/dialogue.h"
 #include "game/field.h"
 #include "game/game.h"
-#include "game/menus.h"
+#include "game/screens.h"
 #include "game/mission.h"
 #include "game/vehicle.h"
 
@@ -22,17 +22,15 @@ namespace {
 
 /// Turns between bosses, and the number of arcade units per wave grows every this many turns.
 constexpr Int kTurnsPerStage = 10;
-/// A node closer than this to a player unit is a melee position.
-constexpr Float kMeleeDistance = 2.0f;
 
 /// Queues a one-line message page; pages queue themselves on the current battle.
 void QueuePage(const String& text) { new Dialogue(String(), text); }
 
 /// Sets cell (cx, cy) of [grid] to [value] when the grid has that cell.
 void SetCell(Array<Array<Bool>>& grid, Int cx, Int cy, Bool value) {
-    if (cx < 0 || cx >= grid.Length()) return;
+    if (!GridHasCell(grid, cx, cy)) return;
     Array<Bool> column = grid[cx];
-    if (cy >= 0 && cy < column.Length()) column[cy] = value;
+    column[cy] = value;
 }
 
 /// A free grid of the battlefield's size, for a battle that has no level yet.
@@ -66,8 +64,8 @@ void MoveEnemy(Game* game, Vehicle* e) {
         if (!approach) {
             approach = node;
             approachDistance = distance;
-        } else if (melee ? (distance < kMeleeDistance || distance <= approachDistance)
-                         : (distance >= kMeleeDistance && distance <= approachDistance)) {
+        } else if (melee ? (distance < kMeleeReach || distance <= approachDistance)
+                         : (distance >= kMeleeReach && distance <= approachDistance)) {
             approach = node;
             approachDistance = distance;
         }

@@ -21,8 +21,8 @@ namespace {
 /// Cell geometry as floats, for drawing positions.
 constexpr Float kCell = static_cast<Float>(kCellSize), kHalfCell = static_cast<Float>(kCellCentre);
 constexpr Float kPi = 3.14159265358979f;
-/// Radius of the two-cell melee reach drawn around a selected unit.
-constexpr Float kMeleeReach = 64.0f;
+/// Radius of the melee reach drawn around a selected unit, in pixels.
+constexpr Float kMeleeReachPixels = kMeleeReach * kCellSize;
 /// Segments of a drawn circle outline.
 constexpr Int kOutlineSegments = 64;
 
@@ -63,7 +63,7 @@ void DrawReachLines(Float cx, Float cy, Float r, Float dx) {
     DrawLine(cx - r + dx, cy, cx + r + dx, cy);
     DrawLine(cx + dx, cy - r, cx + dx, cy + r);
     if (static_cast<Int>(r) != 0) DrawCircleOutline(cx + dx, cy, r);
-    DrawCircleOutline(cx + dx, cy, kMeleeReach);
+    DrawCircleOutline(cx + dx, cy, kMeleeReachPixels);
 }
 
 /// A filled circle drawn as the oval in its bounding square.
@@ -76,10 +76,10 @@ void DrawReach(Vehicle* unit) {
     SetAlpha(0.1f);
     SetColor(0, 0, 0);
     FillCircle(cx, cy, r);
-    FillCircle(cx, cy, kMeleeReach);
+    FillCircle(cx, cy, kMeleeReachPixels);
     SetColor(255, 255, 255);
     FillCircle(cx, cy, r + 1.0f);
-    FillCircle(cx, cy, kMeleeReach + 2.0f);
+    FillCircle(cx, cy, kMeleeReachPixels + 2.0f);
     SetAlpha(0.5f);
     SetColor(0, 0, 0);
     DrawReachLines(cx, cy, r, 0.0f);

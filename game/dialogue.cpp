@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <vector>
 
 #include "game/game.h"
@@ -247,12 +246,8 @@ private:
         }
     }
 
-    Int Kern(Int previous, Int c) const {
-        if (previous < 0 || c < 0) return 0;
-        Int& cached = kerning_[previous * kNormalFontCodes + c];
-        if (cached == kUnknown) cached = NormalKerning(previous, c);
-        return cached;
-    }
+    /// The font's kerning between two glyph codes, -1 standing for none.
+    static Int Kern(Int previous, Int c) { return previous < 0 || c < 0 ? 0 : NormalKerning(previous, c); }
 
     void AddSpace(std::int64_t& width, Int& last) const {
         if (space_ < 0) return;
@@ -281,8 +276,6 @@ private:
         return static_cast<Int>(std::min<std::int64_t>(available, 1 + more));
     }
 
-    static constexpr Int kUnknown = std::numeric_limits<Int>::min();
-
     String text_;
     Bool hasFont_;
     Int space_ = -1;
@@ -290,7 +283,6 @@ private:
     std::vector<Word> words_;
     /// The text still to wrap, last item first.
     std::vector<Item> pending_;
-    mutable std::vector<Int> kerning_ = std::vector<Int>(kNormalFontCodes * kNormalFontCodes, kUnknown);
 };
 
 }  // namespace

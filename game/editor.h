@@ -6,6 +6,7 @@
 #include "formats/level.h"
 #include "game/field.h"
 #include "game/gravenhull.h"
+#include "game/screens.h"
 
 /// Tiles per palette row; never below 1. Kept across visits.
 extern Int paletteColumns;
@@ -41,6 +42,3 @@ public:
 
     void Mark() override;
 };
-
-/// A new editor screen, set up and ready to be shown.
-GameState* NewEditMode();

@@ -9,22 +9,19 @@
 #include "formats/level.h"
 #include "framework/image.h"
 #include "game/gravenhull.h"
+#include "game/mission.h"
 #include "runtime/runtime.h"
 
 class AStarNode;
 class AStarPath;
 class Dialogue;
-class Mission;
 class Vehicle;
 
 /// Ids of the battle screen's buttons.
 enum BattleButton : Int { kButtonEndTurn = 0, kButtonRestart = 1, kButtonQuit = 2, kButtonGrid = 3 };
 
-/// Results of CheckBattleResult.
-enum BattleResult : Int { kBattleGoingOn = 0, kBattleWon = 1, kBattleLost = 2 };
-
 /// One battle, a mission or an arcade battle, and the screen that shows it.
-class Game : public GameState {
+class Game : public GameState, public ScriptedBattle {
 public:
     /// A battle with no level, no units and no pages, in turn 1.
     Game();
@@ -81,7 +78,7 @@ public:
     /// Brings back the downed squad and repairs the rest between waves.
     virtual Int RestoreSquad();
     /// kBattleGoingOn, kBattleWon or kBattleLost.
-    virtual Int CheckBattleResult();
+    Int CheckBattleResult() override;
     /// The cells [unit] may not enter: terrain and every other unit.
     virtual Array<Array<Bool>> BuildBlockedGrid(Vehicle* unit);
     /// Records the two units of an attack for the close-up.
@@ -94,6 +91,14 @@ public:
     virtual Int DrawCombatScene();
     /// Whether some player unit can still walk or attack this turn.
     virtual Bool PlayerHasActionsLeft();
+
+    // What a mission script does to the battle (ScriptedBattle).
+    Int SpawnUnit(const String& type, Int x, Int y, const String& pilot, Bool escort) override;
+    Int SetScenery(Int kind, Image* picture) override;
+    Int UseLayout(const String& name) override;
+    Int Say(const String& speaker, const String& text) override;
+    Int DropPages() override;
+    Bool SkipRequested() override;
 
     /// The mission set-up: makes this the current battle; returns it.
     virtual Game* StartMission(Int number);

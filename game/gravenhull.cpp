@@ -7,7 +7,8 @@
 #include "framework/graphics.h"
 #include "framework/input.h"
 #include "framework/random.h"
-#include "game/menus.h"
+#include "game/field.h"
+#include "game/screens.h"
 #include "game/pilot.h"
 #include "game/vehicledata.h"
 
@@ -48,8 +49,6 @@ Int NormalKerning(Int previous, Int c) {
 
 namespace {
 
-constexpr Float kScreenWidth = 800, kScreenHeight = 480;
-
 /// Loads a single-frame picture; a missing one is null (the loader names it).
 Image* LoadPicture(const char* path) { return LoadImage(String(path), 1, 0); }
 
@@ -69,7 +68,7 @@ AngelFont* LoadGameFont(const char* url) {
 void DrawFade(Float alpha) {
     SetColor(0, 0, 0);
     SetAlpha(alpha);
-    DrawRect(0, 0, kScreenWidth, kScreenHeight);
+    DrawRect(0, 0, kFrameWidth, kFrameHeight);
 }
 
 }  // namespace
@@ -195,7 +194,7 @@ Int GravenHullGame::OnUpdate() {
     currentState->Update();
 
     // Developer shortcuts: straight to a screen, without a fade. A hook that
-    // makes no screen (see menus.h) leaves the current one.
+    // makes no screen (see screens.h) leaves the current one.
     if (KeyDown(KEY_SHIFT)) {
         if (KeyHit(KEY_E))
             if (GameState* editor = newLevelEditor()) currentState = editor;

@@ -4,7 +4,6 @@
 
 #include "framework/angelfont.h"
 #include "framework/graphics.h"
-#include "game/editor.h"
 #include "game/game.h"
 
 namespace {
@@ -27,7 +26,7 @@ Bool InsideCell(Int column, Int row, Float x, Float y) {
 
 // ---- LevelSelect ---------------------------------------------------------------
 
-LevelSelect* NewLevelSelect() { return (new LevelSelect())->Setup(); }
+GameState* NewLevelSelect() { return (new LevelSelect())->Setup(); }
 
 LevelSelect* LevelSelect::Setup() {
     AddButton(kButtonArcade, 16.0f, 100.0f, String("Arcade"), false);

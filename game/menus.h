@@ -4,6 +4,7 @@
 #pragma once
 
 #include "game/gravenhull.h"
+#include "game/screens.h"
 
 /// Geometry of the level grid, in screen pixels.
 constexpr Int kLevelColumns = 4, kLevelRows = 3;
@@ -37,20 +38,3 @@ public:
     Int OnUpdate() override;
     Int OnRender() override;
 };
-
-/// A level select screen set up with its buttons.
-LevelSelect* NewLevelSelect();
-
-// ---- the screens the level select starts -----------------------------------
-// The level cells, the "Arcade" button and the developer shortcuts start the
-// battle and the editor through these hooks, so that tests can point them at
-// probes. Each makes the new screen, set up and ready for ChangeState. A hook
-// may also make none (a probe standing for a screen a test leaves out): it
-// returns null and the caller stays where it is.
-
-/// Makes a new battle screen with the arcade set-up.
-extern GameState* (*newArcadeBattle)();
-/// Makes a new battle screen set up for mission [level].
-extern GameState* (*newMissionBattle)(Int level);
-/// Makes a new level editor screen.
-extern GameState* (*newLevelEditor)();

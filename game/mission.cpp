@@ -7,15 +7,11 @@
 #include "framework/app.h"
 #include "framework/data_warning.h"
 #include "framework/image.h"
-#include "game/dialogue.h"
-#include "game/game.h"
-#include "game/menus.h"
-#include "game/vehicle.h"
+#include "game/field.h"
+#include "game/gravenhull.h"
+#include "game/screens.h"
 
 namespace {
-
-/// The battlefield in cells; spawns outside it are worth a word.
-constexpr Int kFieldColumns = 20, kFieldRows = 15;
 
 /// Where the following lines of a script go.
 enum Target : Int { kTargetNone, kTargetSection, kTargetWin, kTargetLose };
@@ -30,15 +26,6 @@ Array<T> Appended(const Array<T>& list, T item) {
 
 /// Leaves the battle for a new level select screen.
 void EndMission() { ChangeState(NewLevelSelect()); }
-
-/// The scenery slot a background, midground or foreground command sets.
-Ref<Image>* ScenerySlot(Game* game, Int kind) {
-    switch (kind) {
-        case kCommandBackground: return &game->background;
-        case kCommandMidground: return &game->midground;
-        default: return &game->foreground;
-    }
-}
 
 /// Fills [command] from the words of a spawn line: type, "XxY", then options.
 /// A line without a cell leaves the command doing nothing.
@@ -120,36 +107,28 @@ Command* ParseCommand(const String& line, const CommandFault& fault) {
 // ---- Command -----------------------------------------------------------------------
 
 Bool Command::Execute() {
-    Game* game = currentGame;
-    if (!game) return false;
+    ScriptedBattle* battle = CurrentScriptedBattle();
+    if (!battle) return false;
     switch (kind) {
         case kCommandSpawn:
-            // An unknown vehicle has been reported by NewVehicle and is left out.
-            if (Vehicle* unit = NewVehicle(argument, x, y, pilot, escort)) game->vehicles->AddLast(unit);
+            battle->SpawnUnit(argument, x, y, pilot, escort);
             break;
         case kCommandClear:
-            game->foreground = nullptr;
-            game->midground = nullptr;
-            game->background = nullptr;
+            for (Int slot : {kCommandForeground, kCommandMidground, kCommandBackground}) battle->SetScenery(slot, nullptr);
             break;
         case kCommandBackground:
         case kCommandMidground:
-        case kCommandForeground: {
-            Ref<Image>* slot = ScenerySlot(game, kind);
-            if (argument.ToLower() == String("clear")) *slot = nullptr;
-            else *slot = LoadSharedImage(String("backgrounds/") + argument, 1);
+        case kCommandForeground:
+            battle->SetScenery(kind, argument.ToLower() == String("clear")
+                                         ? nullptr
+                                         : LoadSharedImage(String("backgrounds/") + argument, 1));
             break;
-        }
         case kCommandDialogue:
-            // The page queues itself, and its continuations, on the battle.
-            new Dialogue(argument, text);
+            battle->Say(argument, text);
             break;
-        case kCommandLayout: {
-            game->level = LoadBattlefield(argument);
-            // A reachable area computed on the old map would lead through its walls.
-            game->ClearSelection();
+        case kCommandLayout:
+            battle->UseLayout(argument);
             break;
-        }
         default:
             break;
     }
@@ -215,8 +194,8 @@ Bool Mission::Step() {
     }
 
     // A wave whose commands have all run: the battle decides.
-    Game* game = currentGame;
-    switch (game ? game->CheckBattleResult() : kBattleLost) {
+    ScriptedBattle* battle = CurrentScriptedBattle();
+    switch (battle ? battle->CheckBattleResult() : kBattleLost) {
         case kBattleGoingOn:
             return true;
         case kBattleLost:
@@ -245,15 +224,15 @@ Bool Mission::Step() {
 }
 
 Int Mission::Run() {
-    Game* game = currentGame;
-    if (!game || !game->skipRequested) {
+    ScriptedBattle* battle = CurrentScriptedBattle();
+    if (!battle || !battle->SkipRequested()) {
         Step();
         return 0;
     }
     // Skipping: the rest of the cutscene at once, without its pages.
     while (!Step()) {
     }
-    if (Game* now = currentGame) now->dialogues->Clear();
+    if (ScriptedBattle* now = CurrentScriptedBattle()) now->DropPages();
     return 0;
 }
 
@@ -306,7 +285,7 @@ Int Mission::ReadScript(const String& text, const String& source) {
         // The unit still goes to the free cell nearest to the one asked for,
         // which for a cell far outside the field is on its edge.
         if (command->kind == kCommandSpawn &&
-            (command->x < 0 || command->x >= kFieldColumns || command->y < 0 || command->y >= kFieldRows))
+            !OnField(command->x, command->y))
             Print(source + String(" line ") + String(lineNumber) + String(": spawn cell ") + String(command->x) +
                   String("x") + String(command->y) + String(" lies outside the ") + String(kFieldColumns) +
                   String(" x ") + String(kFieldRows) + String(" field; the unit goes to the nearest free cell"));

@@ -3,12 +3,18 @@
 // calls Run once per update while no page is showing, and the script spawns
 // units, changes the scenery and the map, queues dialogue, watches the
 // battle's outcome and finally returns to the level select screen.
-// Everything reaches the battle through currentGame.
+// A script reaches the battle only through ScriptedBattle, which the battle
+// implements.
 #pragma once
 
 #include <functional>
 
 #include "runtime/runtime.h"
+
+class Image;
+
+/// Results of CheckBattleResult.
+enum BattleResult : Int { kBattleGoingOn = 0, kBattleWon = 1, kBattleLost = 2 };
 
 /// What a Command does.
 enum CommandKind : Int {
@@ -21,6 +27,35 @@ enum CommandKind : Int {
     kCommandDialogue = 6,
     kCommandLayout = 7,
 };
+
+/// The battle as a script sees it: what a command may do to it and ask of it.
+class ScriptedBattle {
+public:
+    /// A unit of vehicle [type] at the free cell nearest ([x], [y]), flown by
+    /// [pilot] (empty for the faction's anonymous one); an unknown vehicle
+    /// is reported and left out.
+    virtual Int SpawnUnit(const String& type, Int x, Int y, const String& pilot, Bool escort) = 0;
+    /// Shows [picture] as the scenery of [kind] (kCommandBackground,
+    /// kCommandMidground or kCommandForeground); null clears it.
+    virtual Int SetScenery(Int kind, Image* picture) = 0;
+    /// Plays on the layout [name] from now on.
+    virtual Int UseLayout(const String& name) = 0;
+    /// Queues the pages of [speaker] saying [text].
+    virtual Int Say(const String& speaker, const String& text) = 0;
+    /// Drops every queued page.
+    virtual Int DropPages() = 0;
+    /// Whether the player asked to skip the cutscene in this update.
+    virtual Bool SkipRequested() = 0;
+    /// kBattleGoingOn, kBattleWon or kBattleLost.
+    virtual Int CheckBattleResult() = 0;
+
+protected:
+    ~ScriptedBattle() = default;
+};
+
+/// The battle the scripts act on, or null before the first one. Defined by
+/// the battle (game.cpp).
+ScriptedBattle* CurrentScriptedBattle();
 
 /// One line of a script.
 class Command : public Object {

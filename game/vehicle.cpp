@@ -30,9 +30,9 @@ PilotData* MissingPilot() {
 
 /// Cell (cx, cy) of [cells], false when the grid does not reach that far.
 Bool CellAt(const Array<Array<Bool>>& cells, Int cx, Int cy) {
-    if (cx < 0 || cx >= cells.Length()) return false;
+    if (!GridHasCell(cells, cx, cy)) return false;
     Array<Bool> column = cells[cx];
-    return cy >= 0 && cy < column.Length() && column[cy];
+    return column[cy];
 }
 
 Float SlideTowardsZero(Float offset) {
@@ -68,7 +68,7 @@ Vehicle::Vehicle(VehicleData* row, Int cellX, Int cellY, const String& pilotName
     for (Int cx = 0; cx < kFieldColumns; ++cx) units[cx] = Array<Bool>(kFieldRows);
     if (game) {
         for (Vehicle* v : *game->vehicles)
-            if (v->x >= 0 && v->x < kFieldColumns && v->y >= 0 && v->y < kFieldRows) units[v->x][v->y] = true;
+            if (OnField(v->x, v->y)) units[v->x][v->y] = true;
     }
 
     // The nearest free cell; a later cell must be strictly nearer, so ties go
@@ -188,7 +188,7 @@ Bool Vehicle::IsSafe() {
     return notThreatening >= timesAttacked + threatening;
 }
 
-Bool Vehicle::InMeleeRange(Vehicle* target) { return Distance(target) < 2.0f && data->meleeDamage > 0.0f; }
+Bool Vehicle::InMeleeRange(Vehicle* target) { return Distance(target) < kMeleeReach && data->meleeDamage > 0.0f; }
 
 Float Vehicle::WeaponDamage(Vehicle* target) {
     return InMeleeRange(target) ? data->meleeDamage : data->rangedDamage;

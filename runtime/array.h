@@ -9,7 +9,6 @@
 #include <type_traits>
 
 #include "runtime/gc.h"
-#include "runtime/text.h"
 
 template <class T> class Array;
 

@@ -16,8 +16,7 @@
 #include <typeinfo>
 #include <unordered_set>
 
-#include "runtime/errors.h"
-#include "runtime/text.h"
+#include "runtime/report.h"
 
 int gc_markbit = 1;
 Int gc_free_bytes = 0;
@@ -527,4 +526,3 @@ Int Object::Compare(Object* other) {
     return static_cast<Int>(reinterpret_cast<std::intptr_t>(this) - reinterpret_cast<std::intptr_t>(other));
 }
 
-String Object::DebugText() { return String("+Object\n"); }

@@ -9,5 +9,6 @@
 #include "runtime/list.h"
 #include "runtime/map.h"
 #include "runtime/numbers.h"
+#include "runtime/report.h"
 #include "runtime/stack.h"
 #include "runtime/text.h"

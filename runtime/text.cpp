@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "runtime/array.h"
-#include "runtime/errors.h"
+#include "runtime/report.h"
 
 namespace {
 

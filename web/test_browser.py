@@ -175,6 +175,14 @@ class Page:
     def turns(self):
         return self.s.js('return Module.turns || 0')
 
+    def browser_frames(self, count):
+        """Waits until the browser has shown [count] more animation frames, the
+        chances the game had to take a turn, however fast the machine is."""
+        self.d.execute_async_script(
+            'var done = arguments[arguments.length - 1], left = arguments[0];'
+            'function tick() { if (--left <= 0) done(); else requestAnimationFrame(tick); }'
+            'requestAnimationFrame(tick);', count)
+
 
 def looks_like(test, page, name, shown, tolerance):
     """Fails [test] unless the page's frame, saved as browser_[shown].png, is
@@ -306,7 +314,7 @@ class BrowserTest(unittest.TestCase):
                 'document.dispatchEvent(new Event("visibilitychange"));')
         self.session.js(hide % 'true')
         suspended = self.session.js('return Module.updates')
-        time.sleep(1)
+        p.browser_frames(60)  # a second's worth of chances to update
         self.assertEqual(self.session.js('return Module.updates'), suspended, 'no updates while hidden')
         self.session.js(hide % 'false')
         p.run(10)  # updates again once shown
@@ -390,7 +398,7 @@ class BrowserTest(unittest.TestCase):
         self.assertIn('Zolvan Runtime Error : The graphics context was lost', report)
         self.assertTrue(self.session.js('return getComputedStyle(document.getElementById("message")).display') != 'none')
         turns = p.turns()
-        time.sleep(0.5)
+        p.browser_frames(30)
         self.assertEqual(p.turns(), turns, 'no frame runs after the report')
         logs = ' '.join(e['message'] for e in self.session.driver.get_log('browser'))
         self.assertIn('Zolvan Runtime Error : The graphics context was lost', logs, 'the report reaches the console')

@@ -71,6 +71,12 @@ function(gravenhull_web_site)
     list(APPEND page_files ${GRAVENHULL_WEB_SITE}/${name})
   endforeach()
 
+  # The site carries the game's licence beside the page.
+  add_custom_command(OUTPUT ${GRAVENHULL_WEB_SITE}/LICENSE
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/LICENSE ${GRAVENHULL_WEB_SITE}/LICENSE
+    DEPENDS ${CMAKE_SOURCE_DIR}/LICENSE)
+  list(APPEND page_files ${GRAVENHULL_WEB_SITE}/LICENSE)
+
   # The service worker names its cache for this build of every file above,
   # so it comes last, with the zip.
   set(web_zip ${GRAVENHULL_WEB_DIST}/GravenHull-${PROJECT_VERSION}-web.zip)

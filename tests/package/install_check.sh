@@ -16,7 +16,7 @@ trap 'rm -rf "$WORK"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >"$WORK/apt.log" 2>&1 || {
+DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq "$deb" >"$WORK/apt.log" 2>&1 || {
     cat "$WORK/apt.log"; echo "FAIL: apt install"; exit 1; }
 echo "installed: $(dpkg-query -W -f='${Package} ${Version}' gravenhull)"
 [ "$(PATH=/usr/games:/usr/bin:/bin command -v gravenhull)" = /usr/games/gravenhull ] || fail "gravenhull is not /usr/games/gravenhull"
@@ -33,7 +33,7 @@ HOME="$H" LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null PYTHONPATH="$ROOT/tools/sc
 level=$H/.local/share/gravenhull/gravenhull.data/levels/1.json
 [ -s "$level" ] || fail "no level saved in the player's tree"
 
-DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq gravenhull >>"$WORK/apt.log" 2>&1 || fail "apt purge"
+DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 purge -y -qq gravenhull >>"$WORK/apt.log" 2>&1 || fail "apt purge"
 [ ! -e /usr/games/gravenhull ] || fail "the launcher is still installed"
 [ ! -e /usr/share/games/gravenhull ] || fail "the data is still installed"
 [ -s "$level" ] || fail "removing the package took the player's level"

@@ -55,6 +55,9 @@ for f in share/games/gravenhull/data/vehicles.csv share/games/gravenhull/data/im
     check "$f is installed" [ -s "$U/$f" ]
 done
 check "the fonts' licence is in the copyright file" grep -q "License: bitstream-vera" "$U/share/doc/gravenhull/copyright"
+check "the game's own files are under the MIT (Expat) licence" \
+    bash -c "grep -A2 -x 'Files: \*' '$U/share/doc/gravenhull/copyright' | grep -qx 'License: Expat'"
+check "the metainfo names the game's licence" grep -q "<project_license>MIT</project_license>" "$U"/share/metainfo/*.metainfo.xml
 check "the shipped data is installed whole" diff -rq -x fonts-LICENSE.txt "$ROOT/data" "$U/share/games/gravenhull/data"
 check "the shipped layouts are installed whole" diff -rq "$ROOT/gravenhull.data/layouts" "$U/share/games/gravenhull/layouts"
 check "no level folder is installed" [ ! -e "$U/share/games/gravenhull/levels" ]

@@ -1,7 +1,8 @@
 // links: game formats framework host runtime
 // Paging one long line of dialogue with the shipped font: the time from the
-// text to every page queued on a battle, for a line of 16 KiB, 64 KiB and
-// 1 MiB of ordinary words (a modder's script can hold any of them). The
+// text to every page queued on a battle, for a line of 128 bytes (a line of
+// the shipped missions) and of 16 KiB, 64 KiB and 1 MiB of ordinary words
+// (a modder's script can hold any of them). The
 // budget is 100 ms for 64 KiB and 2 s for 1 MiB; counter "pages" is the
 // number of pages the line gave.
 #include <benchmark/benchmark.h>
@@ -68,7 +69,7 @@ void LongLine(benchmark::State& state) {
     state.counters["pages"] = pages;
 }
 
-BENCHMARK(LongLine)->Arg(16 << 10)->Arg(64 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(LongLine)->Arg(128)->Arg(16 << 10)->Arg(64 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
