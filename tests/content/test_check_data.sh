@@ -11,8 +11,19 @@ failures=0
 
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
+# The shipped layouts, without the broken ones the broken-mods test writes
+# into the same folder (mods*) while it runs beside this test.
+copy_layouts() {
+    mkdir -p "$1"
+    for f in "$ROOT/gravenhull.data/layouts"/*; do
+        case "$(basename "$f")" in mods*) continue ;; esac
+        cp -r "$f" "$1/"
+    done
+}
+
 # --- the shipped data passes with a one-line summary
-out=$("$PY" "$CHECK" "$ROOT/data" "$ROOT/gravenhull.data/layouts" 2>&1)
+copy_layouts "$WORK/shipped-layouts"
+out=$("$PY" "$CHECK" "$ROOT/data" "$WORK/shipped-layouts" 2>&1)
 rc=$?
 if [ $rc -ne 0 ] || [ "$(printf '%s\n' "$out" | wc -l)" -ne 1 ] || [[ "$out" != ok* ]]; then
     fail "shipped data: expected a single ok line and status 0, got status $rc:"
@@ -156,7 +167,7 @@ in_copy() {
 fresh_copy() {
     rm -rf "$WORK/data" "$WORK/layouts"
     cp -r "$ROOT/data" "$WORK/data"
-    cp -r "$ROOT/gravenhull.data/layouts" "$WORK/layouts"
+    copy_layouts "$WORK/layouts"
 }
 
 for c in "${cases[@]}"; do
