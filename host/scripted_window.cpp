@@ -278,6 +278,11 @@ void ScriptedWindow::SwapBuffers() {
 void ScriptedWindow::Sleep(double seconds) {
     ++sleeps_;
     if (seconds > 0) {
+        // No real sleep returns sooner than a microsecond. Without that
+        // floor, a wait the host rounded to single precision could land a
+        // hair short of the update time and be retried in steps of a
+        // trillionth of a second, for minutes.
+        seconds = std::max(seconds, 1e-6);
         slept_ += seconds;
         now_ += seconds;
     }
