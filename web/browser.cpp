@@ -127,9 +127,13 @@ void SyncSavedFiles(const std::string& path) {
 // only to memory, and a reload loses it. The page shows its own message;
 // this is the game's line, with the browser's reason.
 extern "C" EMSCRIPTEN_KEEPALIVE void GravenHullSaveNotKept() {
-    char* reason = emscripten_run_script_string("String(Module.saveFailure || 'unknown error')");
+    // Read without evaluating a string: the page's policy forbids eval.
+    int size = EM_ASM_INT({ return lengthBytesUTF8(String(Module.saveFailure || 'unknown error')) + 1; });
+    std::string reason(size, '\0');
+    EM_ASM({ stringToUTF8(String(Module.saveFailure || 'unknown error'), $0, $1); }, reason.data(), size);
+    reason.resize(size - 1);
     Print(String("Saving ") + String(lastSaved.c_str()) + String(" failed: the browser's storage refused it (") +
-          String(reason) + String("); the level is not kept after a reload"));
+          String(reason.c_str()) + String("); the level is not kept after a reload"));
 }
 
 void UseBrowserWindow() {

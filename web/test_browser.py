@@ -238,7 +238,14 @@ class BrowserTest(unittest.TestCase):
         self.session.js  # noqa: B018 (the driver is up)
 
     def tearDown(self):
-        self.session.__exit__(None, None, None)
+        # Whatever the case did, the page broke none of its own rules: the
+        # policy refuses eval, and a script that tries stops half way.
+        try:
+            refused = [e['message'] for e in self.session.driver.get_log('browser')
+                       if 'Content Security Policy' in e['message']]
+        finally:
+            self.session.__exit__(None, None, None)
+        self.assertEqual(refused, [], 'the page asked for nothing its policy refuses')
 
     def assertLooksLike(self, name, tolerance=0.002):
         looks_like(self, self.page, name, name, tolerance)
