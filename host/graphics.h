@@ -201,3 +201,8 @@ private:
     Bool glBlendOn_ = true, glTextureOn_ = false;
     FramePresenter presenter_;
 };
+
+/// A new texture, bound, that clamps at its edges and samples [nearest]
+/// texels or blends the four nearest: what every picture and the presented
+/// frame start from. Its name is the OpenGL one.
+unsigned int NewClampedTexture(bool nearest);

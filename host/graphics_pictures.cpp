@@ -85,6 +85,18 @@ bool block_fits(Int length, Int w, Int h, Int offset, Int pitch) {
 
 // ---- vivaSurface -------------------------------------------------------------
 
+unsigned int NewClampedTexture(bool nearest) {
+    GLuint name = 0;
+    GLint filter = nearest ? GL_NEAREST : GL_LINEAR;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return name;
+}
+
 vivaSurface::~vivaSurface() { Discard(); }
 
 Int vivaSurface::Discard() {
@@ -108,13 +120,7 @@ Bool vivaSurface::UploadTexture() {
     opaque = data && all_opaque(data, width, height, depth);
     nearest = false;
 
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    GLuint name = NewClampedTexture(false);
 
     Int texWidth = width, texHeight = height;
     bool ok = !emulateNoNpot && allocate_level(format, texWidth, texHeight);

@@ -112,14 +112,17 @@ run() {  # run HOME XDG_DATA_HOME ARGS...: the launcher from ELSEWHERE; sets sta
     err=$(cat "$WORK/err")
 }
 
+options() {  # options HOME < TABLE: each line "option | status | text printed (grep -E)"
+    while IFS='|' read -r args want text; do
+        run "$1" "" $args
+        check "'$args' exits $want, got $status" [ "$status" = "$want" ]
+        check "'$args' prints /$text/, got: $out$err" grep -qE -- "$text" <<<"$out$err"
+    done
+}
+
 H=$WORK/home-info
 mkdir -p "$H"
-# option | status | text on stdout (grep -E)
-while IFS='|' read -r args want text; do
-    run "$H" "" $args
-    check "'$args' exits $want, got $status" [ "$status" = "$want" ]
-    check "'$args' prints /$text/, got: $out$err" grep -qE -- "$text" <<<"$out$err"
-done <<'EOF'
+options "$H" <<'EOF'
 --help|0|^Usage: gravenhull
 -h|0|^Usage: gravenhull
 --version|0|^GravenHull [0-9]+\.[0-9]+
@@ -134,11 +137,7 @@ check "--help and --version leave the home folder alone" [ -z "$(ls -A "$H")" ]
 # it looks for a display.
 H=$WORK/home-options
 mkdir -p "$H"
-while IFS='|' read -r args want text; do
-    run "$H" "" $args
-    check "'$args' exits $want, got $status" [ "$status" = "$want" ]
-    check "'$args' prints /$text/, got: $out$err" grep -qE -- "$text" <<<"$out$err"
-done <<'EOF'
+options "$H" <<'EOF'
 --scale 0|2|--scale takes a whole number of 1 or more, not '0'
 --scale=1.5|2|--scale takes a whole number of 1 or more, not '1.5'
 --scale 2 --fullscreen|255|glfwInit failed
