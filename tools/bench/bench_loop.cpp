@@ -6,22 +6,18 @@
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <GL/gl.h>
-#include <time.h>
 
 #include <cstdlib>
 
 #include "host/app.h"
 #include "host/window.h"
+#include "tools/bench/game_run.h"
 
 namespace {
 
 constexpr int kUpdates = 60;
 
-double Seconds(clockid_t clock) {
-    timespec t;
-    clock_gettime(clock, &t);
-    return t.tv_sec + t.tv_nsec * 1e-9;
-}
+using benchrun::Seconds;
 
 // Set by the benchmark's host to end its loop after one second.
 bool closeRequested = false;
@@ -44,19 +40,12 @@ private:
     int updates_ = 0;
 };
 
-// The host's seam with a close request the benchmark can make.
-class ClosableWindow : public ForwardingWindow {
-public:
-    using ForwardingWindow::ForwardingWindow;
-    bool IsOpen() override { return !closeRequested && ForwardingWindow::IsOpen(); }
-};
-
 void HostLoop(benchmark::State& state) {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
     }
-    ClosableWindow window(NewGlfwWindowSystem());
+    benchrun::ClosableWindow window(NewGlfwWindowSystem(), &closeRequested);
     SetWindowSystem(&window);
     if (!window.Init() || !window.OpenWindow(800, 480)) {
         state.SkipWithError("cannot open a window");
