@@ -5,6 +5,7 @@
 #include "host/graphics.h"
 
 #include <GL/gl.h>
+#include <GL/glext.h>  // the 1.2 names, which Windows' gl.h lacks
 
 #include <cstdint>
 #include <cstdio>
