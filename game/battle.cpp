@@ -10,6 +10,7 @@
 #include "framework/data_warning.h"
 #include "framework/input.h"
 #include "framework/random.h"
+#include "game/arcade.h"
 #include "game/astar.h"
 #include "game/dialogue.h"
 #include "game/field.h"
@@ -86,11 +87,10 @@ void MoveEnemy(Game* game, Vehicle* e) {
 Int RandomInt(Int max) { return static_cast<Int>(std::floor(Rnd() * static_cast<Float>(max + 1))); }
 
 Vehicle* SpawnArcadeEnemy(Bool boss) {
-    static const char* const kWaveNames[] = {"viking", "valkyrie", "maus", "blitz", "stuka"};
-    Int count = boss ? kBossVehicleCount : 5;
+    Int count = boss ? kBossVehicleCount : kArcadeWaveVehicleCount;
     Int pick = static_cast<Int>(std::floor(Rnd() * static_cast<Float>(count)));
     if (pick >= count) pick = count - 1;  // the table index is not checked
-    const char* name = boss ? kBossVehicles[pick].name : kWaveNames[pick];
+    const char* name = boss ? kBossVehicles[pick].name : kArcadeWaveVehicles[pick];
 
     Int cx = 0, cy = 0;
     switch (static_cast<Int>(std::floor(Rnd() * 4.0f))) {
@@ -146,17 +146,9 @@ Game* Game::StartMission(Int number) {
 Game* Game::StartArcade() {
     currentGame = this;
     arcade = true;
-    level = LoadBattlefield(String("space"));
+    level = LoadBattlefield(String(kArcadeLayout));
     CreateButtons();
-
-    struct Member {
-        const char* vehicle;
-        Int x, y;
-        const char* pilot;
-    };
-    static const Member kSquad[] = {
-        {"raiden", 10, 7, "emi"}, {"oni", 11, 8, "kaya"}, {"shinobi", 9, 8, "karen"}, {"shogun", 12, 9, "neko"}};
-    for (const Member& m : kSquad)
+    for (const ArcadeSquadMember& m : kArcadeSquad)
         if (Vehicle* unit = NewVehicle(String(m.vehicle), m.x, m.y, String(m.pilot), false))
             vehicles->AddLast(unit);
     return this;

@@ -27,7 +27,7 @@ constexpr Float kMeleeReachPixels = kMeleeReach * kCellSize;
 constexpr Int kOutlineSegments = 64;
 
 /// Where the side panel's text starts, and its line positions.
-constexpr Int kPanelX = 648;
+constexpr Int kPanelX = kPanelTextX;
 constexpr Float kProfileX = 656, kProfileY = 8;
 constexpr Float kPortraitX = 720, kPortraitY = 72;
 

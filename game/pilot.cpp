@@ -18,6 +18,7 @@ Int ReadPilotTable(const String& text, const String& file) {
     ForEachTableRow(text, file, 2, 6, [seen](const TableRow& row) {
         PilotData* p = new PilotData();
         p->id = row.IntField(0, "id");
+        p->line = row.Line();
         p->name = row.Text(1);
         p->displayName = row.Text(2);
         p->aim = row.FloatField(3, "aim");

@@ -29,6 +29,8 @@ public:
     Float melee = 0;
     /// Defence skill.
     Float defence = 0;
+    /// The table line the row was read from, counted from 1.
+    Int line = 0;
 };
 
 /// Every loaded pilot row by id.

@@ -112,6 +112,7 @@ Int ReadVehicleTable(const String& text, const String& file) {
     ForEachTableRow(text, file, 7, 12, [seen](const TableRow& row) {
         VehicleData* v = new VehicleData();
         v->id = row.IntField(0, "id");
+        v->line = row.Line();
         v->name = row.Text(1);
         v->displayName = row.Text(2);
         v->faction = row.KeywordField(3, "faction", kFactionKeywords, std::size(kFactionKeywords));

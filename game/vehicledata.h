@@ -57,6 +57,8 @@ public:
     String meleeWeapon;
     /// One of VehicleType.
     Int type = 0;
+    /// The table line the row was read from, counted from 1.
+    Int line = 0;
 
     /// The label of [type] for the side panel, or "" for an unknown kind.
     virtual String TypeLabel();
