@@ -2,11 +2,21 @@
 # Runs the data checker over the shipped content (which must pass) and over
 # broken copies of it (each must fail with the expected line).
 #     test_check_data.sh CHECK_DATA
-# CHECK_DATA is the check-data program. Python with PIL breaks the copies.
+#     test_check_data.sh --make NAME DATA_OUT LAYOUTS_OUT
+# CHECK_DATA is the check-data program. The second form only makes the
+# broken copy NAME (a case of the table below, or "mission scripts") in the
+# two new folders given: the test that the game agrees with the checker
+# starts the game on it. Python with PIL breaks the copies.
 set -u
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 PY=${PYTHON:-/usr/bin/python3}
-CHECK=${1:?usage: test_check_data.sh CHECK_DATA}
+usage="usage: test_check_data.sh CHECK_DATA | --make NAME DATA_OUT LAYOUTS_OUT"
+CHECK=${1:?$usage}
+MAKE_ONLY=
+if [ "$CHECK" = --make ]; then
+    [ $# -eq 4 ] || { echo "$usage" >&2; exit 2; }
+    MAKE_ONLY=$2
+fi
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 failures=0
@@ -23,17 +33,9 @@ copy_layouts() {
     done
 }
 
-# --- the shipped data passes with a one-line summary
-copy_layouts "$WORK/shipped-layouts"
-out=$("$CHECK" "$ROOT/data" "$WORK/shipped-layouts" 2>&1)
-rc=$?
-if [ $rc -ne 0 ] || [ "$(printf '%s\n' "$out" | wc -l)" -ne 1 ] || [[ "$out" != ok* ]]; then
-    fail "shipped data: expected a single ok line and status 0, got status $rc:"
-    printf '%s\n' "$out"
-fi
-
 # --- broken copies: name | how to break the copy | expected line (grep -E)
-# D is the data copy, L the layouts copy.
+# D is the data copy, L the layouts copy. Where the game itself names the
+# fault, the expected line is the game's own.
 set_cell() {  # set_cell FILE X Y VALUE: change one layer-0 cell of a 20 x 15 layout
     "$PY" - "$@" <<'EOF'
 import json, sys
@@ -172,6 +174,41 @@ fresh_copy() {
     copy_layouts "$WORK/layouts"
 }
 
+# The mission scripts with several faults, in a fresh copy.
+break_missions() {
+    mkdir -p "$WORK/data/missions"
+    printf '%s\n' "$mission" >"$WORK/data/missions/1.txt"
+    printf '%s\n' "$mission2" >"$WORK/data/missions/2.txt"
+    printf '%s\n' "$mission2" >"$WORK/data/missions/intro.txt"
+    rm -f "$WORK/data/missions/4.txt"
+}
+
+if [ -n "$MAKE_ONLY" ]; then
+    fresh_copy
+    if [ "$MAKE_ONLY" = "mission scripts" ]; then
+        break_missions
+    else
+        found=
+        for c in "${cases[@]}"; do
+            IFS='|' read -r name action expect <<<"$c"
+            [ "$name" = "$MAKE_ONLY" ] && found=$action
+        done
+        [ -n "$found" ] || { echo "no broken copy named '$MAKE_ONLY'" >&2; exit 2; }
+        (cd "$WORK" && eval "$(in_copy "$found")") || { echo "could not break the copy" >&2; exit 1; }
+    fi
+    mv "$WORK/data" "$3" && mv "$WORK/layouts" "$4"
+    exit
+fi
+
+# --- the shipped data passes with a one-line summary
+copy_layouts "$WORK/shipped-layouts"
+out=$("$CHECK" "$ROOT/data" "$WORK/shipped-layouts" 2>&1)
+rc=$?
+if [ $rc -ne 0 ] || [ "$(printf '%s\n' "$out" | wc -l)" -ne 1 ] || [[ "$out" != ok* ]]; then
+    fail "shipped data: expected a single ok line and status 0, got status $rc:"
+    printf '%s\n' "$out"
+fi
+
 for c in "${cases[@]}"; do
     IFS='|' read -r name action expect <<<"$c"
     fresh_copy
@@ -203,11 +240,7 @@ done
 
 # one mission script with several faults: each is reported on its own line
 fresh_copy
-mkdir -p "$WORK/data/missions"
-printf '%s\n' "$mission" >"$WORK/data/missions/1.txt"
-printf '%s\n' "$mission2" >"$WORK/data/missions/2.txt"
-printf '%s\n' "$mission2" >"$WORK/data/missions/intro.txt"
-rm -f "$WORK/data/missions/4.txt"
+break_missions
 out=$("$CHECK" "$WORK/data" "$WORK/layouts" 2>&1)
 [ $? -ne 0 ] || fail "mission: checker passed a broken mission"
 for c in "${mission_cases[@]}"; do
