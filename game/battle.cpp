@@ -119,21 +119,26 @@ Vehicle* SpawnArcadeEnemy(Bool boss) {
 TileEditorLevel* LoadBattlefield(const String& name) {
     TileEditorLevel* map = new TileEditorLevel();
     map->Load(name);
+    NameBattlefieldMisfits(map, String(kLevelLayoutFolder) + name + String(".json"));
+    return map;
+}
+
+Int NameBattlefieldMisfits(TileEditorLevel* map, const String& path) {
     // Units are placed and fight on the whole field whatever the map; cells a
     // small map lacks are plain empty ground, which a modder should hear of.
     if (map->width < kFieldColumns || map->height < kFieldRows)
-        Print(String("Level file '") + String(kLevelLayoutFolder) + name + String(".json' is ") + String(map->width) +
-              String(" x ") + String(map->height) + String(", smaller than the ") + String(kFieldColumns) +
-              String(" x ") + String(kFieldRows) + String(" battlefield; the cells it lacks are empty"));
+        Print(String("Level file '") + path + String("' is ") + String(map->width) + String(" x ") +
+              String(map->height) + String(", smaller than the ") + String(kFieldColumns) + String(" x ") +
+              String(kFieldRows) + String(" battlefield; the cells it lacks are empty"));
     // The field, the units and the side bar are laid out in cells of
     // kCellSize; the map alone follows its file.
     if (map->tileWidth != kCellSize || map->tileHeight != kCellSize)
-        DataWarning(String("Level file '") + String(kLevelLayoutFolder) + name + String(".json'"), 0, "tile size",
+        DataWarning(String("Level file '") + path + String("'"), 0, "tile size",
                     String("tiles of ") + String(map->tileWidth) + String(" x ") + String(map->tileHeight) +
                         String(" pixels, but the battle's cells are ") + String(kCellSize) + String(" x ") +
                         String(kCellSize) + String("; the map is drawn with its own tiles and the mouse finds "
                                                    "cells by their size, so clicks land on the wrong cells"));
-    return map;
+    return 0;
 }
 
 Game* Game::StartMission(Int number) {

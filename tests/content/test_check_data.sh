@@ -88,7 +88,7 @@ cases=(
 "vehicle id beyond the sheets|sed -i 's/^24,lancer,/40,lancer,/' D/vehicles.csv|/vehicles.csv line 26: id 40 has no picture in images/vehicleicons.png"
 "missing boss|sed -i '/^10,teufel,/d' D/vehicles.csv|/vehicles.csv:1: no vehicle 'teufel': arcade bosses need it"
 "font without a glyph|sed -i '/^65,/d' D/images/normalfont.txt|/images/normalfont.txt:1: no glyph for 65 \('A'\)"
-"19-wide layout|sed -i 's/\"width\":20/\"width\":19/' L/canyon.json|/canyon.json:1: field is 19 x 15, the battle needs 20 x 15"
+"19-wide layout|sed -i 's/\"width\":20/\"width\":19/' L/canyon.json|/canyon.json' is 19 x 15, smaller than the 20 x 15 battlefield; the cells it lacks are empty"
 "blocked squad cell|set_cell L/space.json 10 7 19|/space.json:1: cell \(10, 7\), where the squad's raiden starts, is blocked"
 "blocked edge|for y in \$(seq 0 14); do set_cell L/station.json 0 \$y 10; done|/station.json:1: the whole left edge is blocked"
 "missing layout|rm L/vovizevoriza.json|/vovizevoriza.json:1: missing: the editor opens this layout"
@@ -114,7 +114,7 @@ cases=(
 "huge armour|sed -i '6s/^4,viking,Viking,axis,4,7,/4,viking,Viking,axis,4,1e30,/' D/vehicles.csv|/vehicles.csv line 6: armour '1e30' is out of range; read as 10000"
 "infinite aim|sed -i '6s/^4,emi,Emi,4,/4,emi,Emi,inf,/' D/pilots.csv|/pilots.csv line 6: aim 'inf' is not a number; read as 0"
 "more layers than the game reads|$PY -c 'import json; p=\"L/canyon.json\"; d=json.load(open(p)); d[\"layers\"].update({str(k): d[\"layers\"][\"0\"] for k in range(1, 20)}); json.dump(d, open(p, \"w\"))'|/canyon.json' has more than 16 layers; ignoring the rest"
-"negative cell|set_cell L/canyon.json 5 5 -3|/canyon.json:1: layer 0 has the negative cell value -3"
+"negative cell|set_cell L/canyon.json 5 5 -3|/canyon.json': layer 0 cell \\(5, 5\\) holds -3, but tilesets/tiles.png has tiles 1 to [0-9]+ \\(0 is empty\\); that cell is drawn empty"
 "dialogue line too long|$PY -c 'open(\"D/missions/1.txt\", \"a\").write(\"emi: \" + \"word \" * 1000 + \"\\n\")'|/missions/1.txt:[0-9]+: dialogue line of [0-9]+ characters; keep one under 2000"
 )
 

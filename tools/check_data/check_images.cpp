@@ -73,9 +73,9 @@ void CheckImages(Checker& c) {
         std::string path = c.Data("tilesets/tiles.png");
         if (tiles.width % 32 || tiles.height % 32)
             c.Problem(path, 1, Format("size %d x %d is not a whole number of 32 x 32 tiles", tiles.width, tiles.height));
-        c.tileCount = (tiles.width / 32) * (tiles.height / 32);
+        int count = (tiles.width / 32) * (tiles.height / 32);
         // Layer 0 cells of 10 to 19 block movement and are drawn as those tiles.
-        if (c.tileCount < 19)
-            c.Problem(path, 1, Format("has %d tiles; the blocked cell values 10 to 19 need at least 19", c.tileCount));
+        if (count < 19)
+            c.Problem(path, 1, Format("has %d tiles; the blocked cell values 10 to 19 need at least 19", count));
     }
 }

@@ -8,6 +8,7 @@
 #include "game/arcade.h"
 #include "game/editor.h"
 #include "game/field.h"
+#include "game/game.h"
 #include "tools/check_data/checker.h"
 #include "tools/check_data/pictures.h"
 
@@ -47,20 +48,12 @@ void CheckLayerText(Checker& c, const std::string& path, const String& text, Int
 }
 
 void CheckCells(Checker& c, const std::string& path, const std::string& name, TileEditorLevel* level) {
-    for (auto* node : *level->layers) {
-        TileEditorLayer* layer = node->Value();
-        Int low = 0, high = 0;
-        for (Int x = 0; x < layer->width; ++x)
-            for (Int y = 0; y < layer->height; ++y) {
-                low = std::min(low, layer->data[x][y]);
-                high = std::max(high, layer->data[x][y]);
-            }
-        if (low < 0)
-            c.Problem(path, 1, Format("layer %d has the negative cell value %d; cells are 0 (empty) or a tile number",
-                                      node->key, low));
-        if (c.tileCount && high > c.tileCount)
-            c.Problem(path, 1, Format("layer %d uses tile value %d, the tileset has %d tiles", node->key, high,
-                                      c.tileCount));
+    // The game cuts its tileset into tiles of the level's size; cells that
+    // none of them stands for it names, and draws empty.
+    int width = 0, height = 0;
+    if (PictureSize(c.Data("tilesets/" + Narrow(level->tileset)), &width, &height)) {
+        Int tiles = (width / level->tileWidth) * (height / level->tileHeight);
+        c.GameSays([&] { level->NameCellsBeyond(String("Level file '") + String(path.c_str()) + String("'"), tiles); });
     }
     Array<Array<Bool>> blocked = level->GetCollisionMap();
     auto isBlocked = [&](Int x, Int y) { return static_cast<bool>(blocked[x][y]); };
@@ -123,13 +116,14 @@ void CheckLayout(Checker& c, const std::string& path, const std::string& name) {
     bool fromFile = false;
     c.GameSays([&] { fromFile = level->ReadLayout(*text, String(path.c_str())); });
     if (!fromFile) return;
+    c.GameSays([&] { NameBattlefieldMisfits(level, String(path.c_str())); });
     if (level->width != kFieldColumns || level->height != kFieldRows) {
-        c.Problem(path, 1, Format("field is %d x %d, the battle needs %d x %d", level->width, level->height,
-                                  kFieldColumns, kFieldRows));
+        // A larger map the battle cuts to the field without a word.
+        if (level->width >= kFieldColumns && level->height >= kFieldRows)
+            c.Problem(path, 1, Format("field is %d x %d, the battle plays only its first %d x %d cells",
+                                      level->width, level->height, kFieldColumns, kFieldRows));
         return;
     }
-    if (level->tileWidth != kCellSize || level->tileHeight != kCellSize)
-        c.Problem(path, 1, Format("tiles must be %d x %d pixels", kCellSize, kCellSize));
     if (!IsFile(c.Data("tilesets/" + Narrow(level->tileset))))
         c.Problem(path, 1, "tileset '" + Narrow(level->tileset) + "' not found in " + c.Data("tilesets"));
     CheckLayerText(c, path, *text, level->width * level->height);

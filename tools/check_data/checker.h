@@ -1,6 +1,6 @@
 // The data checker's shared state: the folders it checks, the problems it
 // has found so far, and what it learnt from one check that a later one needs
-// (the layouts that exist, their blocked cells, the tileset's size). Each
+// (the layouts that exist and their blocked cells). Each
 // check_*.cpp file holds the checks of one kind of file.
 #pragma once
 
@@ -48,8 +48,6 @@ public:
     std::set<std::string> layoutNames;
     /// The cells of layer 0 that block movement, by layout name.
     std::map<std::string, std::set<std::pair<int, int>>> blockedCells;
-    /// Tiles in the tileset picture; 0 when it could not be read.
-    int tileCount = 0;
 
 private:
     std::string data_, layouts_;

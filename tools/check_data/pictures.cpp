@@ -21,6 +21,11 @@ bool LoadPicture(const std::string& path, Picture* picture, std::string* error) 
     return true;
 }
 
+bool PictureSize(const std::string& path, int* width, int* height) {
+    int channels = 0;
+    return stbi_info(path.c_str(), width, height, &channels) != 0;
+}
+
 Picture Crop(const Picture& picture, int x, int y, int width, int height) {
     Picture part;
     part.width = width;

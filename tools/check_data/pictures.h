@@ -16,6 +16,8 @@ struct Picture {
 
 /// Reads the picture at [path]; false with the decoder's reason in [error].
 bool LoadPicture(const std::string& path, Picture* picture, std::string* error);
+/// The size of the picture at [path] without decoding it; false when it is none.
+bool PictureSize(const std::string& path, int* width, int* height);
 /// The [width] x [height] part of [picture] from ([x], [y]); it must lie inside.
 Picture Crop(const Picture& picture, int x, int y, int width, int height);
 /// [picture] shrunk to [width] x [height], each pixel the mean of the area it covers.
