@@ -54,8 +54,9 @@ void BandProblem(Checker& c, const std::string& path, const std::string& what, c
         c.Problem(path, 1, Format("%s: white text has a contrast of %.1f:1 against the band %s (needs %.1f)",
                                   what.c_str(), m.contrast, BoxText(box).c_str(), kBandMinContrast));
     if (m.busy > kBandMaxBusy)
-        c.Problem(path, 1, Format("%s: the band %s is busy (detail %.1f, at most %.1f): text drawn there is hard to read",
-                                  what.c_str(), BoxText(box).c_str(), m.busy, kBandMaxBusy));
+        c.Problem(path, 1,
+                  Format("%s: the band %s is busy (detail %.1f, at most %.1f): text drawn there is hard to read",
+                         what.c_str(), BoxText(box).c_str(), m.busy, kBandMaxBusy));
 }
 
 }  // namespace
@@ -104,8 +105,9 @@ void CheckPanelText(Checker& c) {
     auto fit = [&](const std::string& path, Int line, const String& text) {
         Int width = InkWidth(font, text);
         if (width > room)
-            c.Problem(path, line, Format("side panel line '%s' is %d pixels wide in images/normalfont, the panel has %d",
-                                         Narrow(text).c_str(), width, room));
+            c.Problem(path, line,
+                      Format("side panel line '%s' is %d pixels wide in images/normalfont, the panel has %d",
+                             Narrow(text).c_str(), width, room));
     };
     // The lines the panel draws for a unit of each row, as the battle writes them.
     std::string vpath = c.Data("vehicles.csv"), ppath = c.Data("pilots.csv");

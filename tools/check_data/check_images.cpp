@@ -55,7 +55,8 @@ void CheckImages(Checker& c) {
         int held = (p.width / s.width) * (p.height / s.height);
         if (held < s.frames)
             c.Problem(c.Data(s.path), 1,
-                      Format("holds %d frames of %d x %d, the game cuts %d from it", held, s.width, s.height, s.frames));
+                      Format("holds %d frames of %d x %d, the game cuts %d from it", held, s.width, s.height,
+                             s.frames));
     }
     for (const Screen& s : kScreens) {
         Picture p;
@@ -72,7 +73,8 @@ void CheckImages(Checker& c) {
     if (Open(c, "tilesets/tiles.png", "tileset", &tiles)) {
         std::string path = c.Data("tilesets/tiles.png");
         if (tiles.width % 32 || tiles.height % 32)
-            c.Problem(path, 1, Format("size %d x %d is not a whole number of 32 x 32 tiles", tiles.width, tiles.height));
+            c.Problem(path, 1,
+                      Format("size %d x %d is not a whole number of 32 x 32 tiles", tiles.width, tiles.height));
         int count = (tiles.width / 32) * (tiles.height / 32);
         // Layer 0 cells of 10 to 19 block movement and are drawn as those tiles.
         if (count < 19)

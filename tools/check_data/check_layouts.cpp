@@ -64,7 +64,8 @@ void CheckCells(Checker& c, const std::string& path, const std::string& name, Ti
     if (name == kArcadeLayout)
         for (const ArcadeSquadMember& m : kArcadeSquad)
             if (isBlocked(m.x, m.y))
-                c.Problem(path, 1, Format("cell (%d, %d), where the squad's %s starts, is blocked", m.x, m.y, m.vehicle));
+                c.Problem(path, 1,
+                          Format("cell (%d, %d), where the squad's %s starts, is blocked", m.x, m.y, m.vehicle));
     // Arcade enemies and reinforcements arrive on the edges of the field.
     int edge = 0, free = 0;
     bool sideFree[4] = {false, false, false, false};  // top, bottom, left, right

@@ -34,7 +34,8 @@ void CheckVehicleRows(Checker& c, const std::string& path) {
         if (v->speed < 0 || v->armour < 0 || v->range < 0 || v->rangedDamage < 0 || v->meleeDamage < 0)
             c.Problem(path, v->line, "negative numbers are not allowed");
         if (FloatToInt(v->armour + v->armour) < 1)
-            c.Problem(path, v->line, Format("armour %g gives a unit with no hit points", static_cast<double>(v->armour)));
+            c.Problem(path, v->line,
+                      Format("armour %g gives a unit with no hit points", static_cast<double>(v->armour)));
         if (v->displayName.Trim().Length() == 0) c.Problem(path, v->line, "empty display name");
         if (v->rangedDamage > 0 && v->rangedWeapon.Length() == 0)
             c.Problem(path, v->line, "ranged damage without a ranged weapon name");

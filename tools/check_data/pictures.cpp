@@ -33,7 +33,8 @@ Picture Crop(const Picture& picture, int x, int y, int width, int height) {
     part.rgba.resize(static_cast<std::size_t>(width) * height * 4);
     for (int row = 0; row < height; ++row) {
         const unsigned char* from = picture.At(x, y + row);
-        std::copy(from, from + static_cast<std::size_t>(width) * 4, &part.rgba[static_cast<std::size_t>(row) * width * 4]);
+        std::size_t bytes = static_cast<std::size_t>(width) * 4;
+        std::copy(from, from + bytes, &part.rgba[static_cast<std::size_t>(row) * bytes]);
     }
     return part;
 }
@@ -56,7 +57,8 @@ Picture Shrink(const Picture& picture, int width, int height) {
     std::vector<double> rows(static_cast<std::size_t>(picture.width) * height * 4, 0.0);
     double scaleY = static_cast<double>(picture.height) / height;
     for (int y = 0; y < height; ++y) {
-        int first = static_cast<int>(std::floor(y * scaleY)), last = std::min(picture.height - 1, static_cast<int>(std::ceil((y + 1) * scaleY)));
+        int first = static_cast<int>(std::floor(y * scaleY));
+        int last = std::min(picture.height - 1, static_cast<int>(std::ceil((y + 1) * scaleY)));
         for (int sy = first; sy <= last; ++sy) {
             double weight = Cover(y, sy, picture.height, height) / scaleY;
             if (weight <= 0) continue;
@@ -71,12 +73,14 @@ Picture Shrink(const Picture& picture, int width, int height) {
     out.rgba.resize(static_cast<std::size_t>(width) * height * 4);
     double scaleX = static_cast<double>(picture.width) / width;
     for (int x = 0; x < width; ++x) {
-        int first = static_cast<int>(std::floor(x * scaleX)), last = std::min(picture.width - 1, static_cast<int>(std::ceil((x + 1) * scaleX)));
+        int first = static_cast<int>(std::floor(x * scaleX));
+        int last = std::min(picture.width - 1, static_cast<int>(std::ceil((x + 1) * scaleX)));
         for (int y = 0; y < height; ++y) {
             double sum[4] = {0, 0, 0, 0};
             for (int sx = first; sx <= last; ++sx) {
                 double weight = Cover(x, sx, picture.width, width) / scaleX;
-                for (int ch = 0; ch < 4; ++ch) sum[ch] += weight * rows[(static_cast<std::size_t>(y) * picture.width + sx) * 4 + ch];
+                const double* from = &rows[(static_cast<std::size_t>(y) * picture.width + sx) * 4];
+                for (int ch = 0; ch < 4; ++ch) sum[ch] += weight * from[ch];
             }
             for (int ch = 0; ch < 4; ++ch)
                 out.rgba[(static_cast<std::size_t>(y) * width + x) * 4 + ch] =
