@@ -3,13 +3,16 @@
 // on, every side-panel line fits the panel, and the band where dialogue
 // pages are written stays dark and calm behind every scenery the game can
 // show there.
+#include <algorithm>
 #include <map>
+#include <set>
+#include <vector>
 
 #include "framework/angelfont.h"
-#include "game/dialogue.h"
 #include "game/field.h"
 #include "game/menus.h"
 #include "game/pilot.h"
+#include "game/vehicle.h"
 #include "game/vehicledata.h"
 #include "host/frame_fit.h"
 #include "tools/check_data/checker.h"
@@ -102,40 +105,34 @@ void CheckPanelText(Checker& c) {
     AngelFont* font = checkedNormalFont;
     if (!font) return;  // the font check names it
     Int room = kPanelTextRight - kPanelTextX;
+    std::set<std::string> said;
     auto fit = [&](const std::string& path, Int line, const String& text) {
         Int width = InkWidth(font, text);
-        if (width > room)
-            c.Problem(path, line,
-                      Format("side panel line '%s' is %d pixels wide in images/normalfont, the panel has %d",
-                             Narrow(text).c_str(), width, room));
+        std::string problem = Format("side panel line '%s' is %d pixels wide in images/normalfont, the panel has %d",
+                                     Narrow(text).c_str(), width, room);
+        if (width > room && said.insert(path + problem).second) c.Problem(path, line, problem);
     };
-    // The lines the panel draws for a unit of each row, as the battle writes them.
+    // The lines the battle writes about a unit of each row, and about each pilot.
     std::string vpath = c.Data("vehicles.csv"), ppath = c.Data("pilots.csv");
     std::vector<VehicleData*> rows;
     for (auto* node : *vehiclesByName) rows.push_back(node->Value());
     std::sort(rows.begin(), rows.end(), [](VehicleData* a, VehicleData* b) { return a->line < b->line; });
-    for (VehicleData* v : rows) {
-        fit(vpath, v->line, v->displayName);
-        fit(vpath, v->line, v->TypeLabel());
-        fit(vpath, v->line, String("HP:") + String(FloatToInt(v->armour + v->armour)));
-        fit(vpath, v->line, String("Speed:") + String(v->speed));
-        fit(vpath, v->line, String("Range:") + String(v->range));
-        if (v->rangedDamage > 0.0f) fit(vpath, v->line, v->rangedWeapon + String(":") + String(v->rangedDamage));
-        if (v->meleeDamage > 0.0f) fit(vpath, v->line, v->meleeWeapon + String(":") + String(v->meleeDamage));
-    }
-    bool anonymous = false;
+    for (VehicleData* v : rows)
+        ForEachVehiclePanelLine(v, StartingHitPoints(v), [&](const String& text, Int) { fit(vpath, v->line, text); });
     for (auto* node : *pilotsById) {
         PilotData* p = node->Value();
-        if (p->id == kNoPilotId) continue;
-        fit(ppath, p->line, String("Aim:") + String(p->aim));
-        fit(ppath, p->line, String("Melee:") + String(p->melee));
-        fit(ppath, p->line, String("Defence:") + String(p->defence));
-        if (p->id > kLastFactionPilotId) fit(ppath, p->line, p->displayName);
-        else anonymous = true;
+        // A named pilot goes by its own name whatever it flies; an anonymous
+        // one by its vehicle, and it may fly any: that name is the row's.
+        bool anonymous = p->id <= kLastFactionPilotId;
+        for (VehicleData* v : rows) {
+            String name = UnitName(v, p);
+            ForEachPilotPanelLine(p, name, [&](const String& text, Int) {
+                if (anonymous && text == name) fit(vpath, v->line, text);
+                else fit(ppath, p->line, text);
+            });
+            if (!anonymous) break;
+        }
     }
-    // An anonymous pilot goes by its vehicle, and may fly any of them.
-    if (anonymous)
-        for (VehicleData* v : rows) fit(vpath, v->line, Capitalise(v->name + String(" pilot")));
 }
 
 void CheckTextBands(Checker& c) {

@@ -8,6 +8,7 @@
 
 #include "game/arcade.h"
 #include "game/pilot.h"
+#include "game/vehicle.h"
 #include "game/vehicledata.h"
 #include "tools/check_data/checker.h"
 
@@ -33,7 +34,7 @@ void CheckVehicleRows(Checker& c, const std::string& path) {
         idLines.emplace(v->id, v->line);
         if (v->speed < 0 || v->armour < 0 || v->range < 0 || v->rangedDamage < 0 || v->meleeDamage < 0)
             c.Problem(path, v->line, "negative numbers are not allowed");
-        if (FloatToInt(v->armour + v->armour) < 1)
+        if (StartingHitPoints(v) < 1)
             c.Problem(path, v->line,
                       Format("armour %g gives a unit with no hit points", static_cast<double>(v->armour)));
         if (v->displayName.Trim().Length() == 0) c.Problem(path, v->line, "empty display name");
