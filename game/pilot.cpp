@@ -33,6 +33,6 @@ Int ReadPilotTable(const String& text, const String& file) {
 }
 
 Int LoadPilots() {
-    pilotPortraits = LoadSpriteSheet(String("images/pilots.png"), 128, 128, kPilotFrames, 0);
+    pilotPortraits = LoadSpriteSheet(String("images/pilots.png"), kPilotPortraitSize, kPilotPortraitSize, kPilotFrames, 0);
     return ReadPilotTable(LoadString(String("pilots.csv")), String("pilots.csv"));
 }

@@ -9,6 +9,8 @@
 constexpr Int kNoPilotId = 20;
 /// Portraits in pilotPortraits; a pilot id is a frame number.
 constexpr Int kPilotFrames = 24;
+/// Side of one square portrait.
+constexpr Int kPilotPortraitSize = 128;
 /// Rows 0 up to this one are the factions' anonymous pilots, one per faction
 /// id: a unit without a named pilot gets its faction's row.
 constexpr Int kLastFactionPilotId = 3;

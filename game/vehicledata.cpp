@@ -136,7 +136,9 @@ Int ReadVehicleTable(const String& text, const String& file) {
 }
 
 Int LoadVehicles() {
-    vehicleIcons = LoadSpriteSheet(String("images/vehicleicons.png"), 32, 32, kVehicleFrames, Image::MidHandle);
-    vehicleProfiles = LoadSpriteSheet(String("images/vehicleprofiles.png"), 128, 128, kVehicleFrames, 0);
+    vehicleIcons = LoadSpriteSheet(String("images/vehicleicons.png"), kVehicleIconSize, kVehicleIconSize,
+                                   kVehicleFrames, Image::MidHandle);
+    vehicleProfiles = LoadSpriteSheet(String("images/vehicleprofiles.png"), kVehicleProfileSize, kVehicleProfileSize,
+                                      kVehicleFrames, 0);
     return ReadVehicleTable(LoadString(String("vehicles.csv")), String("vehicles.csv"));
 }

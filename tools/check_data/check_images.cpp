@@ -1,5 +1,8 @@
 // The pictures the game loads at start-up and cuts into frames: each must
 // decode, and hold the frames or have the size the screens draw it at.
+#include "game/field.h"
+#include "game/gravenhull.h"
+#include "game/menus.h"
 #include "game/pilot.h"
 #include "game/vehicledata.h"
 #include "tools/check_data/checker.h"
@@ -13,10 +16,10 @@ struct Sheet {
     int width, height, frames;
 };
 const Sheet kSheets[] = {
-    {"images/vehicleicons.png", 32, 32, kVehicleFrames},
-    {"images/vehicleprofiles.png", 128, 128, kVehicleFrames},
-    {"images/pilots.png", 128, 128, kPilotFrames},
-    {"images/controlicons.png", 32, 32, 16},
+    {"images/vehicleicons.png", kVehicleIconSize, kVehicleIconSize, kVehicleFrames},
+    {"images/vehicleprofiles.png", kVehicleProfileSize, kVehicleProfileSize, kVehicleFrames},
+    {"images/pilots.png", kPilotPortraitSize, kPilotPortraitSize, kPilotFrames},
+    {"images/controlicons.png", kControlIconSize, kControlIconSize, kControlIconFrames},
 };
 
 /// A picture drawn whole; a size of 0 takes any size.
@@ -25,8 +28,12 @@ struct Screen {
     int width, height;
 };
 const Screen kScreens[] = {
-    {"images/menu.png", 800, 480},      {"images/levels.png", 640, 396}, {"images/levelbutton.png", 160, 132},
-    {"images/sidebar.png", 160, 480},   {"images/grid.png", 800, 480},   {"images/button.png", 0, 0},
+    {"images/menu.png", kFrameWidth, kFrameHeight},
+    {"images/levels.png", kLevelColumns * kLevelCellWidth, kLevelRows * kLevelRowStep},
+    {"images/levelbutton.png", kLevelCellWidth, kLevelCellHeight},
+    {"images/sidebar.png", kFrameWidth - kSidebarX, kFrameHeight},
+    {"images/grid.png", kFrameWidth, kFrameHeight},
+    {"images/button.png", 0, 0},
 };
 
 /// The picture [rel] of the data folder, counted; false after naming why it cannot be read.
@@ -72,10 +79,10 @@ void CheckImages(Checker& c) {
     Picture tiles;
     if (Open(c, "tilesets/tiles.png", "tileset", &tiles)) {
         std::string path = c.Data("tilesets/tiles.png");
-        if (tiles.width % 32 || tiles.height % 32)
-            c.Problem(path, 1,
-                      Format("size %d x %d is not a whole number of 32 x 32 tiles", tiles.width, tiles.height));
-        int count = (tiles.width / 32) * (tiles.height / 32);
+        if (tiles.width % kCellSize || tiles.height % kCellSize)
+            c.Problem(path, 1, Format("size %d x %d is not a whole number of %d x %d tiles", tiles.width,
+                                      tiles.height, kCellSize, kCellSize));
+        int count = (tiles.width / kCellSize) * (tiles.height / kCellSize);
         // Layer 0 cells of 10 to 19 block movement and are drawn as those tiles.
         if (count < 19)
             c.Problem(path, 1, Format("has %d tiles; the blocked cell values 10 to 19 need at least 19", count));
