@@ -114,7 +114,7 @@ cases=(
 "huge armour|sed -i '6s/^4,viking,Viking,axis,4,7,/4,viking,Viking,axis,4,1e30,/' D/vehicles.csv|/vehicles.csv line 6: armour '1e30' is out of range; read as 10000"
 "infinite aim|sed -i '6s/^4,emi,Emi,4,/4,emi,Emi,inf,/' D/pilots.csv|/pilots.csv line 6: aim 'inf' is not a number; read as 0"
 "more layers than the game reads|$PY -c 'import json; p=\"L/canyon.json\"; d=json.load(open(p)); d[\"layers\"].update({str(k): d[\"layers\"][\"0\"] for k in range(1, 20)}); json.dump(d, open(p, \"w\"))'|/canyon.json' has more than 16 layers; ignoring the rest"
-"negative cell|set_cell L/canyon.json 5 5 -3|/canyon.json': layer 0 cell \\(5, 5\\) holds -3, but tilesets/tiles.png has tiles 1 to [0-9]+ \\(0 is empty\\); that cell is drawn empty"
+"negative cell|set_cell L/canyon.json 5 5 -3|/canyon.json': layer 0 cell \(5, 5\) holds -3, but tilesets/tiles.png has tiles 1 to [0-9]+ \(0 is empty\); that cell is drawn empty"
 "dialogue line too long|$PY -c 'open(\"D/missions/1.txt\", \"a\").write(\"emi: \" + \"word \" * 1000 + \"\\n\")'|/missions/1.txt:[0-9]+: dialogue line of [0-9]+ characters; keep one under 2000"
 )
 
