@@ -168,8 +168,9 @@ soak: stage
 data: deps
 	bash tools/content/make_data.sh
 
-check-data: deps
-	/usr/bin/python3 tools/check_data/check_data.py data gravenhull.data/layouts
+check-data: deps build/Makefile
+	cmake --build build -j$(JOBS) --target check-data
+	build/check-data data gravenhull.data/layouts
 
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"

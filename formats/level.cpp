@@ -156,6 +156,11 @@ Int TileEditorLevel::CheckCells(const String& file) {
                             String(" x ") + String(tileHeight) + String("; no cell is drawn"));
         return 0;
     }
+    return NameCellsBeyond(file, tileCount);
+}
+
+Int TileEditorLevel::NameCellsBeyond(const String& file, Int tiles) {
+    String sheet = String("tilesets/") + tileset;
     Int outside = 0, firstLayer = 0, firstX = 0, firstY = 0, firstValue = 0;
     for (auto* node : *layers) {
         TileEditorLayer* layer = node->Value();
@@ -163,7 +168,7 @@ Int TileEditorLevel::CheckCells(const String& file) {
             Array<Int> column = layer->data[x];
             for (Int y = 0; y < layer->height; ++y) {
                 Int v = column[y];
-                if (v >= 0 && v <= tileCount) continue;
+                if (v >= 0 && v <= tiles) continue;
                 if (outside++ == 0) {
                     firstLayer = node->key;
                     firstX = x;
@@ -177,7 +182,7 @@ Int TileEditorLevel::CheckCells(const String& file) {
         DataWarning(file, 0, "cells",
                     String("layer ") + String(firstLayer) + String(" cell (") + String(firstX) + String(", ") +
                         String(firstY) + String(") holds ") + String(firstValue) + String(", but ") + sheet +
-                        String(" has tiles 1 to ") + String(tileCount) + String(" (0 is empty); ") +
+                        String(" has tiles 1 to ") + String(tiles) + String(" (0 is empty); ") +
                         (outside == 1 ? String("that cell is")
                                       : String("the ") + String(outside) + String(" such cells are")) +
                         String(" drawn empty"));

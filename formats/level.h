@@ -93,6 +93,10 @@ public:
     /// The level as the text of a level file.
     String ToJSONText();
 
+    /// Names, against [file], the cells that no tile of a tileset of
+    /// [tiles] tiles stands for: the drawing leaves them empty.
+    Int NameCellsBeyond(const String& file, Int tiles);
+
     void Mark() override {
         Object::Mark();
         gc_mark(layers);
@@ -103,8 +107,8 @@ public:
 
 private:
     TileEditorLayer* FindLayer(Int layer);
-    /// Names, against [file], cells no tile of the tileset stands for and
-    /// a tileset too small for one tile: the drawing leaves them empty.
+    /// Names, against [file], a tileset too small for one tile and the
+    /// cells no tile of it stands for: the drawing leaves them empty.
     Int CheckCells(const String& file);
     Int MakeBlank();
 };

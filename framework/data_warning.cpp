@@ -12,7 +12,11 @@ std::set<std::string>& Said() {
     return said;
 }
 
+Bool everyFault = false;
+
 }  // namespace
+
+void NameEveryDataFault(Bool every) { everyFault = every; }
 
 Bool PrintOnce(const String& message) {
     if (!Said().insert("message\n" + message.ToNarrow()).second) return false;
@@ -21,7 +25,7 @@ Bool PrintOnce(const String& message) {
 }
 
 Bool DataWarning(const String& file, Int line, const char* kind, const String& what) {
-    if (!Said().insert("file\n" + file.ToNarrow() + "\n" + kind).second) return false;
+    if (!Said().insert("file\n" + file.ToNarrow() + "\n" + kind).second && !everyFault) return false;
     String where = line > 0 ? file + String(" line ") + String(line) : file;
     Print(where + String(": ") + what);
     return true;

@@ -18,6 +18,10 @@ Bool PrintOnce(const String& message);
 /// Returns whether it printed.
 Bool DataWarning(const String& file, Int line, const char* kind, const String& what);
 
+/// Makes DataWarning name every fault, not only the first of each kind in
+/// a file: the data checker lists them all at once. The game never does.
+void NameEveryDataFault(Bool every);
+
 /// Whether [text], trimmed, is a decimal whole number: an optional sign and
 /// digits only (what the checker accepts; atoi reads more, and less).
 Bool IsWholeNumber(const String& text);

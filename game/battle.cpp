@@ -10,6 +10,7 @@
 #include "framework/data_warning.h"
 #include "framework/input.h"
 #include "framework/random.h"
+#include "game/arcade.h"
 #include "game/astar.h"
 #include "game/dialogue.h"
 #include "game/field.h"
@@ -86,11 +87,10 @@ void MoveEnemy(Game* game, Vehicle* e) {
 Int RandomInt(Int max) { return static_cast<Int>(std::floor(Rnd() * static_cast<Float>(max + 1))); }
 
 Vehicle* SpawnArcadeEnemy(Bool boss) {
-    static const char* const kWaveNames[] = {"viking", "valkyrie", "maus", "blitz", "stuka"};
-    Int count = boss ? kBossVehicleCount : 5;
+    Int count = boss ? kBossVehicleCount : kArcadeWaveVehicleCount;
     Int pick = static_cast<Int>(std::floor(Rnd() * static_cast<Float>(count)));
     if (pick >= count) pick = count - 1;  // the table index is not checked
-    const char* name = boss ? kBossVehicles[pick].name : kWaveNames[pick];
+    const char* name = boss ? kBossVehicles[pick].name : kArcadeWaveVehicles[pick];
 
     Int cx = 0, cy = 0;
     switch (static_cast<Int>(std::floor(Rnd() * 4.0f))) {
@@ -119,21 +119,26 @@ Vehicle* SpawnArcadeEnemy(Bool boss) {
 TileEditorLevel* LoadBattlefield(const String& name) {
     TileEditorLevel* map = new TileEditorLevel();
     map->Load(name);
+    NameBattlefieldMisfits(map, String(kLevelLayoutFolder) + name + String(".json"));
+    return map;
+}
+
+Int NameBattlefieldMisfits(TileEditorLevel* map, const String& path) {
     // Units are placed and fight on the whole field whatever the map; cells a
     // small map lacks are plain empty ground, which a modder should hear of.
     if (map->width < kFieldColumns || map->height < kFieldRows)
-        Print(String("Level file '") + String(kLevelLayoutFolder) + name + String(".json' is ") + String(map->width) +
-              String(" x ") + String(map->height) + String(", smaller than the ") + String(kFieldColumns) +
-              String(" x ") + String(kFieldRows) + String(" battlefield; the cells it lacks are empty"));
+        Print(String("Level file '") + path + String("' is ") + String(map->width) + String(" x ") +
+              String(map->height) + String(", smaller than the ") + String(kFieldColumns) + String(" x ") +
+              String(kFieldRows) + String(" battlefield; the cells it lacks are empty"));
     // The field, the units and the side bar are laid out in cells of
     // kCellSize; the map alone follows its file.
     if (map->tileWidth != kCellSize || map->tileHeight != kCellSize)
-        DataWarning(String("Level file '") + String(kLevelLayoutFolder) + name + String(".json'"), 0, "tile size",
+        DataWarning(String("Level file '") + path + String("'"), 0, "tile size",
                     String("tiles of ") + String(map->tileWidth) + String(" x ") + String(map->tileHeight) +
                         String(" pixels, but the battle's cells are ") + String(kCellSize) + String(" x ") +
                         String(kCellSize) + String("; the map is drawn with its own tiles and the mouse finds "
                                                    "cells by their size, so clicks land on the wrong cells"));
-    return map;
+    return 0;
 }
 
 Game* Game::StartMission(Int number) {
@@ -146,17 +151,9 @@ Game* Game::StartMission(Int number) {
 Game* Game::StartArcade() {
     currentGame = this;
     arcade = true;
-    level = LoadBattlefield(String("space"));
+    level = LoadBattlefield(String(kArcadeLayout));
     CreateButtons();
-
-    struct Member {
-        const char* vehicle;
-        Int x, y;
-        const char* pilot;
-    };
-    static const Member kSquad[] = {
-        {"raiden", 10, 7, "emi"}, {"oni", 11, 8, "kaya"}, {"shinobi", 9, 8, "karen"}, {"shogun", 12, 9, "neko"}};
-    for (const Member& m : kSquad)
+    for (const ArcadeSquadMember& m : kArcadeSquad)
         if (Vehicle* unit = NewVehicle(String(m.vehicle), m.x, m.y, String(m.pilot), false))
             vehicles->AddLast(unit);
     return this;

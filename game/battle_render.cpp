@@ -27,7 +27,7 @@ constexpr Float kMeleeReachPixels = kMeleeReach * kCellSize;
 constexpr Int kOutlineSegments = 64;
 
 /// Where the side panel's text starts, and its line positions.
-constexpr Int kPanelX = 648;
+constexpr Int kPanelX = kPanelTextX;
 constexpr Float kProfileX = 656, kProfileY = 8;
 constexpr Float kPortraitX = 720, kPortraitY = 72;
 
@@ -91,28 +91,15 @@ void DrawReach(Vehicle* unit) {
 /// The side panel of [u]: the vehicle, and its pilot when it has one.
 void DrawPanel(Vehicle* u) {
     AngelFont* font = normalFont;
-    VehicleData* data = u->data;
-    if (font) {
-        font->DrawTextLine(data->displayName, kPanelX, 144);
-        font->DrawTextLine(data->TypeLabel(), kPanelX, 168);
-        font->DrawTextLine(String("HP:") + String(u->hp), kPanelX, 192);
-        font->DrawTextLine(String("Speed:") + String(data->speed), kPanelX, 216);
-        font->DrawTextLine(String("Range:") + String(data->range), kPanelX, 240);
-        if (data->rangedDamage > 0.0f)
-            font->DrawTextLine(data->rangedWeapon + String(":") + String(data->rangedDamage), kPanelX, 264);
-        if (data->meleeDamage > 0.0f)
-            font->DrawTextLine(data->meleeWeapon + String(":") + String(data->meleeDamage), kPanelX, 288);
-    }
-    DrawImage(vehicleProfiles, kProfileX, kProfileY, data->id);
+    auto write = [font](const String& text, Int y) {
+        if (font) font->DrawTextLine(text, kPanelX, y);
+    };
+    ForEachVehiclePanelLine(u->data, u->hp, write);
+    DrawImage(vehicleProfiles, kProfileX, kProfileY, u->data->id);
 
     PilotData* pilot = u->pilot;
     if (pilot->id == kNoPilotId) return;
-    if (font) {
-        font->DrawTextLine(u->DisplayName(), kPanelX, 336);
-        font->DrawTextLine(String("Aim:") + String(pilot->aim), kPanelX, 360);
-        font->DrawTextLine(String("Melee:") + String(pilot->melee), kPanelX, 384);
-        font->DrawTextLine(String("Defence:") + String(pilot->defence), kPanelX, 408);
-    }
+    ForEachPilotPanelLine(pilot, u->DisplayName(), write);
     DrawImage(pilotPortraits, kPortraitX, kPortraitY, 0.0f, 0.5f, 0.5f, pilot->id);
 }
 

@@ -14,9 +14,6 @@ Int selectedTile = 0;
 
 namespace {
 
-/// The layout the editor always opens.
-const char* const kEditorLayout = "vovizevoriza";
-
 /// The name the editor saves under.
 const char* const kSavedLevel = "1";
 

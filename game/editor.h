@@ -8,6 +8,9 @@
 #include "game/gravenhull.h"
 #include "game/screens.h"
 
+/// The layout the editor always opens.
+constexpr const char* kEditorLayout = "vovizevoriza";
+
 /// Tiles per palette row; never below 1. Kept across visits.
 extern Int paletteColumns;
 /// Palette rows scrolled out at the top; never below 0. Kept across visits.

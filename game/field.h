@@ -18,6 +18,9 @@ constexpr Int kWindowColumns = kFrameWidth / kCellSize;
 /// Left edge of the side bar; the field ends here.
 constexpr Int kSidebarX = kFieldColumns * kCellSize;
 
+/// Where the side panel's lines of text start; they run to the frame's right edge.
+constexpr Int kPanelTextX = kSidebarX + 8;
+
 static_assert(kSidebarX == 640, "the side bar's pictures are drawn for a field 640 pixels wide");
 
 /// Reach of a melee attack in cells: a target closer than this (centre to

@@ -127,6 +127,10 @@ Int DecideFrame(Game* game);
 Vehicle* SpawnArcadeEnemy(Bool boss);
 /// A random whole number from 0 to [max].
 Int RandomInt(Int max);
-/// The layout [name] read for a battle; a map smaller than the battlefield
-/// is named on standard output.
+/// The layout [name] read for a battle; what of it the battle cannot use as
+/// it is, is named on standard output (NameBattlefieldMisfits).
 TileEditorLevel* LoadBattlefield(const String& name);
+/// Names what of [map], read from the level file [path], the battle plays
+/// otherwise than the file says: a map smaller than the battlefield, tiles
+/// of another size than its cells.
+Int NameBattlefieldMisfits(TileEditorLevel* map, const String& path);

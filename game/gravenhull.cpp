@@ -154,7 +154,8 @@ Int GravenHullGame::OnCreate() {
     SetUpdateRate(60);
     normalFont = LoadGameFont("images/normalfont");
     highlightFont = LoadGameFont("images/normalfonthighlighted");
-    controlIcons = LoadSpriteSheet(String("images/controlicons.png"), 32, 32, 16, Image::MidHandle);
+    controlIcons = LoadSpriteSheet(String("images/controlicons.png"), kControlIconSize, kControlIconSize,
+                                   kControlIconFrames, Image::MidHandle);
     sidebarImage = LoadPicture("images/sidebar.png");
     menuImage = LoadPicture("images/menu.png");
     levelButtonImage = LoadPicture("images/levelbutton.png");

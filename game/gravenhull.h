@@ -96,6 +96,8 @@ extern Float gameMouseX, gameMouseY;
 extern Global<AngelFont*> normalFont, highlightFont;
 /// 16 icons of 32 x 32, handle at the centre.
 extern Global<Image*> controlIcons;
+/// Frames of controlIcons, and the side of one.
+constexpr Int kControlIconFrames = 16, kControlIconSize = 32;
 /// Single-frame pictures of the screens; any may be null when its file is missing
 /// (DrawImage draws nothing for a null image).
 extern Global<Image*> sidebarImage, menuImage, levelButtonImage, levelsImage, gridImage, buttonImage;

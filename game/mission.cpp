@@ -282,6 +282,7 @@ Int Mission::ReadScript(const String& text, const String& source) {
         Command* command = ParseCommand(line, [&](const char* kind, const String& what) {
             DataWarning(source, lineNumber, kind, what);
         });
+        command->line = lineNumber;
         // The unit still goes to the free cell nearest to the one asked for,
         // which for a cell far outside the field is on its edge.
         if (command->kind == kCommandSpawn &&

@@ -73,6 +73,9 @@ public:
     String pilot;
     /// A spawned unit that must survive the battle.
     Bool escort = false;
+    /// The script line the command was read from, counted from 1; 0 when
+    /// it was made otherwise.
+    Int line = 0;
 
     /// Acts on the current battle; always false.
     virtual Bool Execute();

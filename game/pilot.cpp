@@ -18,6 +18,7 @@ Int ReadPilotTable(const String& text, const String& file) {
     ForEachTableRow(text, file, 2, 6, [seen](const TableRow& row) {
         PilotData* p = new PilotData();
         p->id = row.IntField(0, "id");
+        p->line = row.Line();
         p->name = row.Text(1);
         p->displayName = row.Text(2);
         p->aim = row.FloatField(3, "aim");
@@ -32,6 +33,6 @@ Int ReadPilotTable(const String& text, const String& file) {
 }
 
 Int LoadPilots() {
-    pilotPortraits = LoadSpriteSheet(String("images/pilots.png"), 128, 128, kPilotFrames, 0);
+    pilotPortraits = LoadSpriteSheet(String("images/pilots.png"), kPilotPortraitSize, kPilotPortraitSize, kPilotFrames, 0);
     return ReadPilotTable(LoadString(String("pilots.csv")), String("pilots.csv"));
 }

@@ -9,6 +9,8 @@
 constexpr Int kNoPilotId = 20;
 /// Portraits in pilotPortraits; a pilot id is a frame number.
 constexpr Int kPilotFrames = 24;
+/// Side of one square portrait.
+constexpr Int kPilotPortraitSize = 128;
 /// Rows 0 up to this one are the factions' anonymous pilots, one per faction
 /// id: a unit without a named pilot gets its faction's row.
 constexpr Int kLastFactionPilotId = 3;
@@ -29,6 +31,8 @@ public:
     Float melee = 0;
     /// Defence skill.
     Float defence = 0;
+    /// The table line the row was read from, counted from 1.
+    Int line = 0;
 };
 
 /// Every loaded pilot row by id.

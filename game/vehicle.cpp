@@ -95,7 +95,7 @@ Vehicle::Vehicle(VehicleData* row, Int cellX, Int cellY, const String& pilotName
     x = bestX;
     y = bestY;
 
-    hp = FloatToInt(data->armour + data->armour);
+    hp = StartingHitPoints(data);
 
     PilotData* flier = nullptr;
     if (pilotName.Length() == 0) {
@@ -120,11 +120,33 @@ Int Vehicle::ResetTurn() {
     return 0;
 }
 
-String Vehicle::DisplayName() {
+String Vehicle::DisplayName() { return UnitName(data, pilot); }
+
+Int StartingHitPoints(VehicleData* data) { return FloatToInt(data->armour + data->armour); }
+
+String UnitName(VehicleData* data, PilotData* pilot) {
     if (pilot->id == kNoPilotId) return data->displayName;
     // Rows 0 to 3 are the factions' anonymous pilots: they go by their vehicle.
     if (pilot->id > kLastFactionPilotId) return pilot->displayName;
     return Capitalise(data->name + String(" pilot"));
+}
+
+void ForEachVehiclePanelLine(VehicleData* data, Int hp, const PanelLine& line) {
+    line(data->displayName, 144);
+    line(data->TypeLabel(), 168);
+    line(String("HP:") + String(hp), 192);
+    line(String("Speed:") + String(data->speed), 216);
+    line(String("Range:") + String(data->range), 240);
+    if (data->rangedDamage > 0.0f) line(data->rangedWeapon + String(":") + String(data->rangedDamage), 264);
+    if (data->meleeDamage > 0.0f) line(data->meleeWeapon + String(":") + String(data->meleeDamage), 288);
+}
+
+void ForEachPilotPanelLine(PilotData* pilot, const String& name, const PanelLine& line) {
+    if (pilot->id == kNoPilotId) return;
+    line(name, 336);
+    line(String("Aim:") + String(pilot->aim), 360);
+    line(String("Melee:") + String(pilot->melee), 384);
+    line(String("Defence:") + String(pilot->defence), 408);
 }
 
 Bool Vehicle::IsBoss() {

@@ -1,9 +1,12 @@
 // One unit on the battlefield: a vehicle row driven by a pilot row, standing
 // on one cell. Placement on the nearest free cell, the slide from cell to
 // cell, the per-turn budget (movement points and one attack), the combat
-// arithmetic and messages, the computer's choice of target, and the sprite.
+// arithmetic and messages, the computer's choice of target, the side panel's
+// lines about a unit, and the sprite.
 // All unit arithmetic is single-precision; Int() truncates toward zero.
 #pragma once
+
+#include <functional>
 
 #include "game/astar.h"
 #include "game/pilot.h"
@@ -93,6 +96,22 @@ public:
 /// A name missing from the table prints "Cannot find vehicle:" and the name
 /// (once per name for the whole run) and gives null: callers skip the unit.
 Vehicle* NewVehicle(const String& name, Int x, Int y, const String& pilotName, Bool escort);
+
+/// The hit points a new unit of [data] starts with: twice its armour.
+Int StartingHitPoints(VehicleData* data);
+
+/// What a unit of [data] flown by [pilot] goes by: the pilot's name,
+/// "<Vehicle> pilot" for an anonymous one, the vehicle's without a pilot.
+String UnitName(VehicleData* data, PilotData* pilot);
+
+/// Told of one line of the side panel: its text and the y it is written at.
+using PanelLine = std::function<void(const String& text, Int y)>;
+/// The side panel's lines about a unit of [data] with [hp] hit points: what
+/// the battle writes there, and what the data checker measures.
+void ForEachVehiclePanelLine(VehicleData* data, Int hp, const PanelLine& line);
+/// The side panel's lines about [pilot], who goes by [name] (UnitName);
+/// none for the row that stands for no pilot.
+void ForEachPilotPanelLine(PilotData* pilot, const String& name, const PanelLine& line);
 
 /// Whether the unit belongs to the player (any faction but the computer's).
 inline Bool IsPlayerUnit(Vehicle* v) { return v->data->faction != kFactionAxis; }

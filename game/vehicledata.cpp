@@ -112,6 +112,7 @@ Int ReadVehicleTable(const String& text, const String& file) {
     ForEachTableRow(text, file, 7, 12, [seen](const TableRow& row) {
         VehicleData* v = new VehicleData();
         v->id = row.IntField(0, "id");
+        v->line = row.Line();
         v->name = row.Text(1);
         v->displayName = row.Text(2);
         v->faction = row.KeywordField(3, "faction", kFactionKeywords, std::size(kFactionKeywords));
@@ -135,7 +136,9 @@ Int ReadVehicleTable(const String& text, const String& file) {
 }
 
 Int LoadVehicles() {
-    vehicleIcons = LoadSpriteSheet(String("images/vehicleicons.png"), 32, 32, kVehicleFrames, Image::MidHandle);
-    vehicleProfiles = LoadSpriteSheet(String("images/vehicleprofiles.png"), 128, 128, kVehicleFrames, 0);
+    vehicleIcons = LoadSpriteSheet(String("images/vehicleicons.png"), kVehicleIconSize, kVehicleIconSize,
+                                   kVehicleFrames, Image::MidHandle);
+    vehicleProfiles = LoadSpriteSheet(String("images/vehicleprofiles.png"), kVehicleProfileSize, kVehicleProfileSize,
+                                      kVehicleFrames, 0);
     return ReadVehicleTable(LoadString(String("vehicles.csv")), String("vehicles.csv"));
 }

@@ -57,6 +57,8 @@ public:
     String meleeWeapon;
     /// One of VehicleType.
     Int type = 0;
+    /// The table line the row was read from, counted from 1.
+    Int line = 0;
 
     /// The label of [type] for the side panel, or "" for an unknown kind.
     virtual String TypeLabel();
@@ -68,6 +70,8 @@ extern Global<StringMap<VehicleData*>*> vehiclesByName;
 extern Global<Image*> vehicleIcons;
 /// Frames in vehicleIcons and vehicleProfiles; a vehicle id is a frame number.
 constexpr Int kVehicleFrames = 32;
+/// Sides of one square frame of vehicleIcons and of vehicleProfiles.
+constexpr Int kVehicleIconSize = 32, kVehicleProfileSize = 128;
 /// 32 profiles of 128 x 128; null when missing.
 extern Global<Image*> vehicleProfiles;
 
