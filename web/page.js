@@ -185,7 +185,7 @@
       canvas.height = 480 * scale;
     }
     var beside = width - left - boxWidth, below = height - top - boxHeight;
-    button.className = beside >= room ? '' : below >= room ? 'below' : 'corner';
+    button.className = beside >= room ? '' : below >= room ? 'below' : 'edge';
     hint.hidden = !(touchScreen && height > width && below >= 24);
     if (!hint.hidden) hint.style.top = (top + boxHeight + Math.floor((below - hint.offsetHeight) / 2)) + 'px';
   }
@@ -236,14 +236,14 @@
   document.addEventListener('fullscreenchange', fullScreenChanged);
   document.addEventListener('webkitfullscreenchange', fullScreenChanged);
   button.hidden = !enter || !(document.fullscreenEnabled || document.webkitFullscreenEnabled);
-  // The corner control over the picture takes a tap to light up first, so a
-  // stray tap near the corner does not leave the page; a mouse sees it lit.
+  // The control over the picture's edge takes a tap to light up first, so a
+  // stray tap near the edge does not leave the page; a mouse sees it lit.
   var lastPointer = 'mouse', unlight = 0;
   button.addEventListener('pointerdown', function (e) { lastPointer = e.pointerType; });
   // The canvas keeps the focus, so keys (Enter, space) stay the game's.
   button.addEventListener('mousedown', function (e) { e.preventDefault(); });
   button.addEventListener('click', function () {
-    if (button.classList.contains('corner') && !button.classList.contains('lit') && lastPointer !== 'mouse') {
+    if (button.classList.contains('edge') && !button.classList.contains('lit') && lastPointer !== 'mouse') {
       button.classList.add('lit');
       clearTimeout(unlight);
       unlight = setTimeout(function () { button.classList.remove('lit'); }, 3000);

@@ -474,18 +474,26 @@ class DeviceTest(unittest.TestCase):
                     self.assertFalse(overlap(turn, box), 'the hint is beside the game: %s' % turn)
 
         # A screen of the game's own shape leaves no border: the control is a
-        # faint corner that a first tap only lights up.
+        # faint tab over the picture that a first tap only lights up, lying
+        # faint or lit over none of the game's controls at the right edge.
         p.emulate(1000, 600, 1, True)
         self.assertEqual([round(v) for v in p.origin()], [0, 0, 1000, 600])
         control = self.js('return document.getElementById("fullscreen").className')
-        self.assertEqual(control, 'corner')
-        corner = self.js('var r = document.getElementById("fullscreen").getBoundingClientRect();'
-                         'return [r.left + r.width / 2, r.top + r.height / 2];')
-        point = {'x': round(corner[0]), 'y': round(corner[1]), 'id': 0}
+        self.assertEqual(control, 'edge')
+        rect = 'var r = document.getElementById("fullscreen").getBoundingClientRect(); return [r.left, r.top, r.width, r.height];'
+        faint = self.js(rect)
+        point = {'x': round(faint[0] + faint[2] / 2), 'y': round(faint[1] + faint[3] / 2), 'id': 0}
         self.session.driver.execute_cdp_cmd('Input.dispatchTouchEvent', {'type': 'touchStart', 'touchPoints': [point]})
         self.session.driver.execute_cdp_cmd('Input.dispatchTouchEvent', {'type': 'touchEnd', 'touchPoints': []})
-        p.wait_for('document.getElementById("fullscreen").classList.contains("lit")', 5, 'the corner to light up')
-        self.assertFalse(self.js('return !!document.fullscreenElement'), 'the first tap only lit the corner')
+        p.wait_for('document.getElementById("fullscreen").classList.contains("lit")', 5, 'the control to light up')
+        self.assertFalse(self.js('return !!document.fullscreenElement'), 'the first tap only lit the control')
+        lit = self.js(rect)
+        # End Turn and Grid in a battle, the editor's palette of tiles.
+        right_controls = [(656, 16, 128, 48), (656, 272, 128, 48), (640, 0, 160, 192)]
+        for shown in (faint, lit):
+            in_game = [v * 800 / 1000.0 for v in shown]
+            for game_control in right_controls:
+                self.assertFalse(overlap(in_game, game_control), 'the control %s covers %s' % (in_game, game_control))
 
     def assertStillLevelSelect(self, what):
         self.page.run(SETTLE)
