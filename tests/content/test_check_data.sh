@@ -88,6 +88,7 @@ cases=(
 "vehicle id beyond the sheets|sed -i 's/^24,lancer,/40,lancer,/' D/vehicles.csv|/vehicles.csv line 26: id 40 has no picture in images/vehicleicons.png"
 "missing boss|sed -i '/^10,teufel,/d' D/vehicles.csv|/vehicles.csv:1: no vehicle 'teufel': arcade bosses need it"
 "font without a glyph|sed -i '/^65,/d' D/images/normalfont.txt|/images/normalfont.txt:1: no glyph for 65 \('A'\)"
+"glyph outside the picture|sed -i '35s/^65,109,19,/65,250,19,/' D/images/normalfont.txt|/normalfont.txt line 35: glyph 65 rectangle \(250, 19, 12 x 13\) lies outside the 256 x 128 picture"
 "19-wide layout|sed -i 's/\"width\":20/\"width\":19/' L/canyon.json|/canyon.json' is 19 x 15, smaller than the 20 x 15 battlefield; the cells it lacks are empty"
 "blocked squad cell|set_cell L/space.json 10 7 19|/space.json:1: cell \(10, 7\), where the squad's raiden starts, is blocked"
 "blocked edge|for y in \$(seq 0 14); do set_cell L/station.json 0 \$y 10; done|/station.json:1: the whole left edge is blocked"

@@ -54,6 +54,7 @@ const Row kRows[] = {
     {"vehicle id beyond the sheets", "vehicles.csv", Screen::Menu, 0},
     {"huge armour", "vehicles.csv", Screen::Menu, 0},
     {"infinite aim", "pilots.csv", Screen::Menu, 0},
+    {"glyph outside the picture", "images/normalfont.txt", Screen::Menu, 0},
     {"glyph offset out of range", "images/normalfont.txt", Screen::Menu, 0},
     {"glyph advance out of range", "images/normalfont.txt", Screen::Menu, 0},
     {"kerning amount out of range", "images/normalfont.txt", Screen::Menu, 0},

@@ -14,19 +14,6 @@ Global<AngelFont*> checkedNormalFont;
 
 namespace {
 
-/// The line of the row that gave glyph [id] its rectangle: the last row for
-/// it, as a later row replaces an earlier one.
-int GlyphLine(const String& text, Int id) {
-    Array<String> lines = text.Split(String("\n"));
-    int found = 0;
-    for (Int i = 0; i < lines.Length(); ++i) {
-        Array<String> values = lines[i].Trim().Split(String(","));
-        if (values.Length() >= 8 && IsWholeNumber(values[0]) && values[0].Trim().ToInt() == id)
-            found = static_cast<int>(i) + 1;
-    }
-    return found;
-}
-
 void CheckFont(Checker& c, const std::string& base) {
     std::string txt = c.Data(base + ".txt"), png = c.Data(base + ".png");
     Picture picture;
@@ -56,17 +43,8 @@ void CheckFont(Checker& c, const std::string& base) {
         if (count++ < 10) missing += Format("%s%d ('%c')", missing.empty() ? "" : ", ", ch, static_cast<char>(ch));
     }
     if (count) c.Problem(txt, 1, "no glyph for " + missing + (count > 10 ? " ..." : ""));
-    if (!hasPicture) return;
-    for (Int id = 0; id < AngelFont::kCharCount; ++id) {
-        Char* g = font->Glyph(id);
-        if (!g) continue;
-        if (g->x >= 0 && g->y >= 0 && g->width >= 0 && g->height >= 0 && g->x + g->width <= picture.width &&
-            g->y + g->height <= picture.height)
-            continue;
-        c.Problem(txt, GlyphLine(*text, id),
-                  Format("glyph %d rectangle (%d, %d, %d x %d) lies outside the %d x %d picture", id, g->x, g->y,
-                         g->width, g->height, picture.width, picture.height));
-    }
+    if (hasPicture)
+        c.GameSays([&] { font->NameGlyphsOutside(*text, String(txt.c_str()), picture.width, picture.height); });
 }
 
 }  // namespace
