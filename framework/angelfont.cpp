@@ -55,27 +55,17 @@ Int AngelFont::LoadFont(const String& url) {
     for (Int c = 0; c < kCharCount && !anyGlyph; ++c) anyGlyph = chars[c] != nullptr;
     if (!anyGlyph) Print(file + String(" has no glyph rows; text in this font is not drawn"));
     image = LoadImage(url + String(".png"), 1, 0);
-    if (image) NameGlyphsOutside(iniText, file, image->width, image->height);
+    if (image) NameGlyphsOutside(file, image->width, image->height);
     return 0;
 }
 
-void AngelFont::NameGlyphsOutside(const String& text, const String& file, Int width, Int height) {
-    // A glyph comes from the last row with its id; a later row replaced any
-    // earlier one, so that is the line to name.
-    Int lineOf[kCharCount] = {};
-    Array<String> lines = text.Split(String("\n"));
-    for (Int line = 0; line < lines.Length(); ++line) {
-        Array<String> values = lines[line].Trim().Split(String(","));
-        if (values.Length() < 8 || !IsWholeNumber(values[0])) continue;
-        Int id = values[0].Trim().ToInt();
-        if (id >= 0 && id < kCharCount) lineOf[id] = line + 1;
-    }
+void AngelFont::NameGlyphsOutside(const String& file, Int width, Int height) {
     for (Int id = 0; id < kCharCount; ++id) {
         Char* g = Glyph(id);
         if (!g || (g->x >= 0 && g->y >= 0 && g->width >= 0 && g->height >= 0 && g->x + g->width <= width &&
                    g->y + g->height <= height))
             continue;
-        DataWarning(file, lineOf[id], "glyph rectangle",
+        DataWarning(file, g->line, "glyph rectangle",
                     String("glyph ") + String(id) + String(" rectangle (") + String(g->x) + String(", ") +
                         String(g->y) + String(", ") + String(g->width) + String(" x ") + String(g->height) +
                         String(") lies outside the ") + String(width) + String(" x ") + String(height) +
@@ -136,7 +126,9 @@ Int AngelFont::ReadDescription(const String& text, const String& file) {
                 Int limit = k <= 4 ? kRectLimit : kPenLimit;
                 v[k] = limited(values[k], kGlyphFields[k], -limit, limit);
             }
-            chars[v[0]] = new Char(v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+            Char* glyph = new Char(v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+            glyph->line = lineNumber;
+            chars[v[0]] = glyph;
             if (v[4] > height) height = v[4];
             if (v[6] < heightOffset) heightOffset = v[6];
         } else {

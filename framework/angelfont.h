@@ -61,10 +61,10 @@ public:
     /// values that are no whole numbers are reported against [file].
     Int ReadDescription(const String& text, const String& file = String("font description"));
 
-    /// Names against [file] each glyph whose rectangle leaves a picture of
-    /// [width] x [height]; [text] is the description, for the glyph's line.
-    /// Such a glyph is still drawn, from whatever the picture holds there.
-    void NameGlyphsOutside(const String& text, const String& file, Int width, Int height);
+    /// Names against [file], at the line it was read from, each glyph whose
+    /// rectangle leaves a picture of [width] x [height]. Such a glyph is
+    /// still drawn, from whatever the picture holds there.
+    void NameGlyphsOutside(const String& file, Int width, Int height);
 
     /// The glyph of character code [c], or null.
     Char* Glyph(Int c) const { return c >= 0 && c < kCharCount ? static_cast<Char*>(chars[c]) : nullptr; }

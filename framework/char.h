@@ -12,6 +12,9 @@ public:
     Int x = 0, y = 0, width = 0, height = 0;
     Int xOffset = 0, yOffset = 0;
     Int xAdvance = 0;
+    /// The description line the glyph was read from, counted from 1; 0 when
+    /// it was made otherwise.
+    Int line = 0;
 
     Char(Int x, Int y, Int width, Int height, Int xOffset, Int yOffset, Int xAdvance);
 

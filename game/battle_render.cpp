@@ -26,8 +26,7 @@ constexpr Float kMeleeReachPixels = kMeleeReach * kCellSize;
 /// Segments of a drawn circle outline.
 constexpr Int kOutlineSegments = 64;
 
-/// Where the side panel's text starts, and its line positions.
-constexpr Int kPanelX = kPanelTextX;
+/// Where the side panel's pictures go; its text starts at kPanelTextX.
 constexpr Float kProfileX = 656, kProfileY = 8;
 constexpr Float kPortraitX = 720, kPortraitY = 72;
 
@@ -92,7 +91,7 @@ void DrawReach(Vehicle* unit) {
 void DrawPanel(Vehicle* u) {
     AngelFont* font = normalFont;
     auto write = [font](const String& text, Int y) {
-        if (font) font->DrawTextLine(text, kPanelX, y);
+        if (font) font->DrawTextLine(text, kPanelTextX, y);
     };
     ForEachVehiclePanelLine(u->data, u->hp, write);
     DrawImage(vehicleProfiles, kProfileX, kProfileY, u->data->id);

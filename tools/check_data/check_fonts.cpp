@@ -44,7 +44,7 @@ void CheckFont(Checker& c, const std::string& base) {
     }
     if (count) c.Problem(txt, 1, "no glyph for " + missing + (count > 10 ? " ..." : ""));
     if (hasPicture)
-        c.GameSays([&] { font->NameGlyphsOutside(*text, String(txt.c_str()), picture.width, picture.height); });
+        c.GameSays([&] { font->NameGlyphsOutside(String(txt.c_str()), picture.width, picture.height); });
 }
 
 }  // namespace
