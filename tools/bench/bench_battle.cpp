@@ -227,14 +227,7 @@ double SdlLevelSelectShare(double seconds) {
 /// One game per process (its window, context and collector roots), so the
 /// whole run is one iteration that measures both screens.
 void GameOnScreens(benchmark::State& state) {
-    if (!std::getenv("DISPLAY")) {
-        state.SkipWithError("no display: run under xvfb-run");
-        return;
-    }
-    if (!benchrun::EnterStage()) {
-        state.SkipWithError("cannot find the data folder beside the build");
-        return;
-    }
+    if (!benchrun::GameCanRun(state)) return;
     for (auto _ : state) {
         ClosableWindow window(NewGlfwWindowSystem());
         SetWindowSystem(&window);

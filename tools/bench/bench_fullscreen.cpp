@@ -66,14 +66,7 @@ private:
 void CreateGame() { new MeasuredGame(); }
 
 void LevelSelectFullScreen(benchmark::State& state) {
-    if (!std::getenv("DISPLAY")) {
-        state.SkipWithError("no display: run under xvfb-run with a 2560x1440 screen");
-        return;
-    }
-    if (!benchrun::EnterStage()) {
-        state.SkipWithError("cannot find the data folder beside the build");
-        return;
-    }
+    if (!benchrun::GameCanRun(state, "no display: run under xvfb-run with a 2560x1440 screen")) return;
     for (auto _ : state) {
         benchrun::ClosableWindow closable(NewGlfwWindowSystem(), &closeRequested);
         window = &closable;

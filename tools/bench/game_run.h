@@ -3,8 +3,10 @@
 // can close.
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <time.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -31,6 +33,20 @@ inline bool EnterStage() {
     if (!fs::exists(stage / "data")) fs::create_directory_symlink(build.parent_path() / "data", stage / "data", error);
     fs::current_path(stage, error);
     return !error && fs::exists("data/vehicles.csv");
+}
+
+/// Whether the game can run here: a display and the staged data. If not,
+/// [state] is skipped with the reason; [noDisplay] says what display to use.
+inline bool GameCanRun(benchmark::State& state, const char* noDisplay = "no display: run under xvfb-run") {
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError(noDisplay);
+        return false;
+    }
+    if (!EnterStage()) {
+        state.SkipWithError("cannot find the data folder beside the build");
+        return false;
+    }
+    return true;
 }
 
 /// The host's seam with a close request the benchmark can make.
